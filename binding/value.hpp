@@ -1,0 +1,70 @@
+// Script values as the runtime hands them to native functions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace textvid::binding {
+
+struct Nil {
+  friend bool operator==(Nil, Nil) = default;
+};
+
+class Value;
+
+// A script variable passed by reference (`@name`). It points at the
+// variable's own slot, which outlives the call it is passed to.
+struct Reference {
+  Value* target = nullptr;  // null only in a default-made reference
+  friend bool operator==(Reference, Reference) = default;
+};
+
+// NIL, a number, a logical, a character string or a reference.
+// A string owns its bytes (NUL bytes allowed); std::string keeps a NUL
+// after the last byte, which is what a native function's text argument
+// ends with. Copying a Value copies the bytes.
+class Value {
+ public:
+  Value() = default;
+  Value(Nil) {}
+  Value(double number) : data_(number) {}
+  Value(int number) : data_(static_cast<double>(number)) {}
+  Value(bool logical) : data_(logical) {}
+  Value(std::string bytes) : data_(std::move(bytes)) {}
+  Value(std::string_view bytes) : data_(std::string(bytes)) {}
+  Value(const char* bytes) : data_(std::string(bytes)) {}
+  Value(Reference reference) : data_(reference) {}
+
+  bool is_nil() const { return std::holds_alternative<Nil>(data_); }
+  bool is_number() const { return std::holds_alternative<double>(data_); }
+  bool is_logical() const { return std::holds_alternative<bool>(data_); }
+  bool is_string() const { return std::holds_alternative<std::string>(data_); }
+  bool is_reference() const { return std::holds_alternative<Reference>(data_); }
+
+  double number() const { return std::get<double>(data_); }
+  bool logical() const { return std::get<bool>(data_); }
+  const std::string& string() const { return std::get<std::string>(data_); }
+  std::string& string() { return std::get<std::string>(data_); }
+  Reference reference() const { return std::get<Reference>(data_); }
+
+  // The value a reference stands for; any other value is itself. Only one
+  // level is followed (a variable never holds a reference), and a
+  // reference to nothing reads as NIL.
+  const Value& read_through() const;
+
+  friend bool operator==(const Value&, const Value&) = default;
+
+ private:
+  std::variant<Nil, double, bool, std::string, Reference> data_;
+};
+
+inline const Value& Value::read_through() const {
+  static const Value nil;
+  if (!is_reference()) return *this;
+  const Value* target = reference().target;
+  return target != nullptr ? *target : nil;
+}
+
+}  // namespace textvid::binding

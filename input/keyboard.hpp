@@ -1,0 +1,9 @@
+// The keyboard function as scripts call it.
+#pragma once
+
+namespace textvid::input {
+
+// 1 while Alt is held with neither Ctrl nor a Shift key, else 0.
+void ALTKEY();
+
+}  // namespace textvid::input

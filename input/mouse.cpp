@@ -1,0 +1,49 @@
+// MOUSEFACE, MOUSESHOW, MOUSEHIDE, MOUSEKEY and the cursor bracket.
+#include "input/mouse.hpp"
+
+#include "binding/call.hpp"
+#include "input/mouse_cursor.hpp"
+#include "platform/pc.hpp"
+
+namespace textvid::input {
+namespace {
+
+constexpr std::uint8_t mouse_interrupt = 0x33;
+constexpr std::int16_t pixels_per_cell = 8;
+
+}  // namespace
+
+std::int16_t mouse_present = 0;
+
+void hide_mouse_cursor() {
+  if (mouse_present == 1) platform::int86(mouse_interrupt, {.ax = 0x0002});
+}
+
+void show_mouse_cursor() {
+  if (mouse_present == 1) platform::int86(mouse_interrupt, {.ax = 0x0001});
+}
+
+void MOUSEFACE() {
+  const platform::Registers out = platform::int86(mouse_interrupt, {.ax = 0x0000});
+  mouse_present = out.ax != 0 ? 1 : 0;
+  binding::return_int(mouse_present);
+}
+
+void MOUSESHOW() { show_mouse_cursor(); }
+
+void MOUSEHIDE() { hide_mouse_cursor(); }
+
+// Asks the driver even when no mouse was found: without a driver the
+// machine answers zeros, so the row, the column and the result are 0.
+void MOUSEKEY() {
+  const platform::Registers out = platform::int86(mouse_interrupt, {.ax = 0x0003});
+  // Positions are signed words; C division truncates toward zero.
+  const auto row = static_cast<std::int16_t>(static_cast<std::int16_t>(out.dx) / pixels_per_cell);
+  const auto column =
+      static_cast<std::int16_t>(static_cast<std::int16_t>(out.cx) / pixels_per_cell);
+  binding::store_int_arg(row, 1);
+  binding::store_int_arg(column, 2);
+  binding::return_int(static_cast<std::int16_t>(out.bx));
+}
+
+}  // namespace textvid::input

@@ -1,0 +1,15 @@
+// The mouse functions as scripts call them.
+#pragma once
+
+namespace textvid::input {
+
+// Resets the driver; 1 and a mouse recorded when it answers, else 0.
+void MOUSEFACE();
+// Show and hide the cursor, while a mouse is present.
+void MOUSESHOW();
+void MOUSEHIDE();
+// MOUSEKEY(@row, @column): stores the text cell under the pointer and
+// returns the button mask.
+void MOUSEKEY();
+
+}  // namespace textvid::input

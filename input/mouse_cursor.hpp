@@ -1,0 +1,26 @@
+// Whether a mouse was found, and the cursor bracket every screen access
+// puts around itself.
+#pragma once
+
+#include <cstdint>
+
+namespace textvid::input {
+
+// 1 once MOUSEFACE has found a mouse; any other value means none was.
+extern std::int16_t mouse_present;
+
+// INT 33h functions 2 and 1, only while a mouse is present; a show undoes
+// one hide, so a bracket leaves the cursor as visible as it found it.
+void hide_mouse_cursor();
+void show_mouse_cursor();
+
+// Hides the mouse cursor for the lifetime of the object.
+class MouseCursorHidden {
+ public:
+  MouseCursorHidden() { hide_mouse_cursor(); }
+  ~MouseCursorHidden() { show_mouse_cursor(); }
+  MouseCursorHidden(const MouseCursorHidden&) = delete;
+  MouseCursorHidden& operator=(const MouseCursorHidden&) = delete;
+};
+
+}  // namespace textvid::input

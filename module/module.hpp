@@ -1,0 +1,17 @@
+// The module as the runtime sees it: twelve functions to register by name,
+// and its process-wide state.
+#pragma once
+
+#include "binding/name_table.hpp"
+
+namespace textvid::module {
+
+// Adds MOUSEFACE, MOUSESHOW, MOUSEHIDE, MOUSEKEY, ALTKEY, SHOW, SHOWFORMAT,
+// BOX, BOX_ATTR, SAVESCR, RESTSCR and FACESCROLL to `table`.
+void register_functions(binding::NameTable& table);
+
+// Returns mouse_present, video_base and cell_cursor to their values at the
+// start of the process.
+void reset_state();
+
+}  // namespace textvid::module

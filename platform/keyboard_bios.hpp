@@ -1,0 +1,39 @@
+// The keyboard BIOS, INT 16h: the shift-flags query.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/registers.hpp"
+#include "platform/trace.hpp"
+
+namespace textvid::platform {
+
+// Shift-flag bits of the BIOS data area.
+namespace shift_flag {
+inline constexpr std::uint8_t right_shift = 0x01;
+inline constexpr std::uint8_t left_shift = 0x02;
+inline constexpr std::uint8_t ctrl = 0x04;
+inline constexpr std::uint8_t alt = 0x08;
+inline constexpr std::uint8_t scroll_lock = 0x10;
+inline constexpr std::uint8_t num_lock = 0x20;
+inline constexpr std::uint8_t caps_lock = 0x40;
+inline constexpr std::uint8_t insert = 0x80;
+}  // namespace shift_flag
+
+class KeyboardBios {
+ public:
+  explicit KeyboardBios(Trace& trace) : trace_(trace) {}
+
+  // The register entry: unpacks AH and calls the typed service below.
+  Registers interrupt(Registers in);
+
+  // Host face: the flags as the keyboard leaves them.
+  void set_shift_flags(std::uint8_t flags) { shift_flags_ = flags; }
+  std::uint8_t shift_flags() const { return shift_flags_; }
+
+ private:
+  Trace& trace_;
+  std::uint8_t shift_flags_ = 0;
+};
+
+}  // namespace textvid::platform

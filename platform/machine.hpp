@@ -1,0 +1,48 @@
+// The emulated PC: video memory, the video and keyboard BIOS and a mouse
+// driver, with their trace. The host builds one, sets it up through the
+// host face of each part, installs it, and reads the displayed page back;
+// the module reaches it only through pc.hpp.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/keyboard_bios.hpp"
+#include "platform/mouse_driver.hpp"
+#include "platform/registers.hpp"
+#include "platform/trace.hpp"
+#include "platform/video_bios.hpp"
+#include "platform/video_memory.hpp"
+
+namespace textvid::platform {
+
+class Machine {
+ public:
+  Machine() = default;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // A software interrupt; vectors other than 10h, 16h and 33h return the
+  // registers unchanged.
+  Registers interrupt(std::uint8_t vector, Registers in);
+
+  VideoMemory& memory() { return memory_; }
+  VideoBios& video() { return video_; }
+  KeyboardBios& keyboard() { return keyboard_; }
+  MouseDriver& mouse() { return mouse_; }
+  // Service calls are traced to `sink` (null: not traced).
+  void trace_to(TraceSink* sink) { trace_.attach(sink); }
+
+ private:
+  VideoMemory memory_;
+  Trace trace_;
+  VideoBios video_{memory_, trace_};
+  KeyboardBios keyboard_{trace_};
+  MouseDriver mouse_{trace_};
+};
+
+// The machine the module's calls reach from now on. Until a host installs
+// one, a machine fresh from power-on stands in.
+void install(Machine& machine);
+Machine& installed_machine();
+
+}  // namespace textvid::platform

@@ -1,0 +1,56 @@
+// The resident mouse driver, INT 33h functions 0 to 3.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/registers.hpp"
+#include "platform/trace.hpp"
+
+namespace textvid::platform {
+
+class MouseDriver {
+ public:
+  explicit MouseDriver(Trace& trace) : trace_(trace) {}
+
+  // The register entry: unpacks AX and calls the typed services below.
+  // Without a driver installed, function 0 answers AX = 0, functions 1
+  // and 2 do nothing and function 3 answers zeros.
+  Registers interrupt(Registers in);
+
+  struct State {
+    std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+    std::uint16_t x = 0;        // pixels, 8 per text column
+    std::uint16_t y = 0;        // pixels, 8 per text row
+  };
+
+  // Function 0: hides the cursor (hide counter -1); the pointer stays.
+  void reset() { hide_counter_ = -1; }
+  // Function 1: undoes one hide; the counter never rises above 0.
+  void show_cursor() {
+    if (hide_counter_ < 0) ++hide_counter_;
+  }
+  // Function 2: hides nest.
+  void hide_cursor() {
+    if (hide_counter_ > min_hide_counter) --hide_counter_;
+  }
+  // Function 3.
+  State state() const { return state_; }
+
+  // Host face.
+  void set_installed(bool installed) { installed_ = installed; }
+  bool installed() const { return installed_; }
+  // Values pass to the guest unchanged: nothing clamps them to the screen.
+  void set_state(State state) { state_ = state; }
+  int hide_counter() const { return hide_counter_; }
+  bool cursor_visible() const { return installed_ && hide_counter_ == 0; }
+
+ private:
+  static constexpr int min_hide_counter = -32768;
+
+  Trace& trace_;
+  bool installed_ = true;
+  int hide_counter_ = -1;  // the cursor shows while it is 0
+  State state_;
+};
+
+}  // namespace textvid::platform

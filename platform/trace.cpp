@@ -1,0 +1,20 @@
+#include "platform/trace.hpp"
+
+#include <cstdio>
+
+namespace textvid::platform {
+
+void Trace::service(std::uint8_t vector, const Registers& in, RegistersRead read) {
+  if (sink_ == nullptr) return;
+  char text[64];
+  const int length =
+      read == RegistersRead::ax
+          ? std::snprintf(text, sizeof text, "INT %02Xh AX=%04Xh", unsigned{vector},
+                          unsigned{in.ax})
+          : std::snprintf(text, sizeof text, "INT %02Xh AX=%04Xh BX=%04Xh CX=%04Xh DX=%04Xh",
+                          unsigned{vector}, unsigned{in.ax}, unsigned{in.bx},
+                          unsigned{in.cx}, unsigned{in.dx});
+  sink_->line(std::string_view(text, static_cast<std::size_t>(length)));
+}
+
+}  // namespace textvid::platform

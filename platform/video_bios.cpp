@@ -1,0 +1,67 @@
+#include "platform/video_bios.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace textvid::platform {
+
+Registers VideoBios::interrupt(Registers in) {
+  Registers out = in;
+  switch (high(in.ax)) {
+    case 0x0F:  // get video mode: AL = mode, AH = columns, BH = page
+      trace_.service(0x10, in, RegistersRead::ax);
+      out.ax = word(screen_columns, mode_);
+      out.bx = word(0, low(in.bx));
+      break;
+    case 0x06:  // scroll window up
+    case 0x07:  // scroll window down
+      trace_.service(0x10, in, RegistersRead::ax_bx_cx_dx);
+      scroll_window(high(in.ax) == 0x06 ? Direction::up : Direction::down, low(in.ax),
+                    high(in.bx), high(in.cx), low(in.cx), high(in.dx), low(in.dx));
+      break;
+    default:  // not emulated: logged, registers unchanged
+      trace_.service(0x10, in, RegistersRead::ax);
+      break;
+  }
+  return out;
+}
+
+std::span<std::uint8_t, page_bytes> VideoBios::displayed_page() {
+  const std::size_t start =
+      mode_ == monochrome_mode ? 0 : std::size_t{colour_segment - monochrome_segment} << 4;
+  return memory_.window().subspan(start).first<page_bytes>();
+}
+
+void VideoBios::scroll_window(Direction direction, std::uint8_t lines,
+                              std::uint8_t attribute, std::uint8_t top, std::uint8_t left,
+                              std::uint8_t bottom, std::uint8_t right) {
+  const int last_row = std::min<int>(bottom, screen_rows - 1);
+  const int last_column = std::min<int>(right, screen_columns - 1);
+  if (top > last_row || left > last_column) return;
+
+  const int height = last_row - top + 1;
+  const int moved = (lines == 0 || lines > height) ? 0 : height - lines;
+  const std::size_t row_bytes = std::size_t(last_column - left + 1) * bytes_per_cell;
+  const auto page = displayed_page();
+  auto row_start = [&](int row) {
+    return page.data() + row * bytes_per_row + left * bytes_per_cell;
+  };
+
+  // Rows move toward the scroll direction, copied in the order that never
+  // overwrites a row before it has moved.
+  for (int i = 0; i < moved; ++i) {
+    const int to = direction == Direction::up ? top + i : last_row - i;
+    const int from = direction == Direction::up ? to + lines : to - lines;
+    std::memcpy(row_start(to), row_start(from), row_bytes);
+  }
+  const int blank_first = direction == Direction::up ? top + moved : top;
+  for (int row = blank_first; row < blank_first + (height - moved); ++row) {
+    std::uint8_t* cell = row_start(row);
+    for (std::size_t i = 0; i < row_bytes; i += 2) {
+      cell[i] = 0x20;
+      cell[i + 1] = attribute;
+    }
+  }
+}
+
+}  // namespace textvid::platform

@@ -1,0 +1,43 @@
+// The video BIOS, INT 10h: the mode query and the two window scrolls.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/registers.hpp"
+#include "platform/screen_geometry.hpp"
+#include "platform/trace.hpp"
+#include "platform/video_memory.hpp"
+
+namespace textvid::platform {
+
+class VideoBios {
+ public:
+  VideoBios(VideoMemory& memory, Trace& trace) : memory_(memory), trace_(trace) {}
+
+  // The register entry: unpacks AH and calls the typed service below.
+  Registers interrupt(Registers in);
+
+  // Host face: the mode the BIOS reports; 3 at power-on.
+  void set_mode(std::uint8_t mode) { mode_ = mode; }
+  std::uint8_t mode() const { return mode_; }
+
+  // The 25x80 cells shown: from B000:0000 in mode 7, else from B800:0000.
+  std::span<std::uint8_t, page_bytes> displayed_page();
+
+  enum class Direction { up, down };
+  // Scrolls the window top..bottom x left..right (inclusive) of the
+  // displayed page by `lines`, filling vacated cells with 20h in
+  // `attribute`. The window is clipped to the screen; an empty window does
+  // nothing; 0 lines or more than its height blank it.
+  void scroll_window(Direction direction, std::uint8_t lines, std::uint8_t attribute,
+                     std::uint8_t top, std::uint8_t left, std::uint8_t bottom,
+                     std::uint8_t right);
+
+ private:
+  VideoMemory& memory_;
+  Trace& trace_;
+  std::uint8_t mode_ = 3;
+};
+
+}  // namespace textvid::platform

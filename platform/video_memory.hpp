@@ -1,0 +1,47 @@
+// Text video memory: the 64 KiB physical window B0000h-BFFFFh.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/far_pointer.hpp"
+
+namespace textvid::platform {
+
+// B000:0000-FFFF spans the whole window; B800:0000-7FFF is its upper half
+// again; from B800:8000 on an address lies outside video memory. This class
+// is the one place that decides which far addresses reach the window:
+// writes outside it are dropped and reads there give FFh.
+class VideoMemory {
+ public:
+  static constexpr std::uint32_t window_start = 0xB0000;
+  static constexpr std::size_t window_size = 0x10000;
+  static constexpr std::uint8_t open_bus = 0xFF;  // what reads outside give
+
+  // Power-on contents: every cell a space (20h) with attribute 07h.
+  VideoMemory();
+
+  // The far range of `length` bytes from `start`, which must not pass offset
+  // FFFFh (start.offset + length <= 10000h), split by the window rule: the
+  // first `before` bytes lie below the window, `inside` are the window's own
+  // bytes for the next ones, and the rest lie above it.
+  struct Split {
+    std::size_t before = 0;
+    std::span<std::uint8_t> inside;
+  };
+  Split map(FarPointer start, std::size_t length);
+
+  std::uint8_t read(FarPointer address);
+  void write(FarPointer address, std::uint8_t byte);
+
+  // The whole window, for the machine's own services and the host's views.
+  std::span<std::uint8_t, window_size> window() { return bytes_; }
+  std::span<const std::uint8_t, window_size> window() const { return bytes_; }
+
+ private:
+  std::array<std::uint8_t, window_size> bytes_;
+};
+
+}  // namespace textvid::platform

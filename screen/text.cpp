@@ -1,0 +1,29 @@
+#include "screen/text.hpp"
+
+#include "binding/call.hpp"
+#include "screen/video/text_run.hpp"
+
+namespace textvid::screen {
+
+using binding::arg_int;
+using binding::arg_text;
+
+void SHOW() {
+  const std::int16_t row = arg_int(1);
+  const std::int16_t column = arg_int(2);
+  const std::int16_t attribute = arg_int(4);
+  const char* text = arg_text(3);
+  // A count of 0 writes every character and pads nothing.
+  video::write_text_run(row, column, text, 0, static_cast<std::uint8_t>(attribute));
+}
+
+void SHOWFORMAT() {
+  const std::int16_t row = arg_int(1);
+  const std::int16_t column = arg_int(2);
+  const std::int16_t width = arg_int(4);
+  const std::int16_t attribute = arg_int(5);
+  const char* text = arg_text(3);
+  video::write_text_run(row, column, text, width, static_cast<std::uint8_t>(attribute));
+}
+
+}  // namespace textvid::screen

@@ -1,0 +1,12 @@
+// The text functions as scripts call them.
+#pragma once
+
+namespace textvid::screen {
+
+// SHOW(row, column, text, attribute): the whole text from (row, column).
+void SHOW();
+// SHOWFORMAT(row, column, text, width, attribute): the text cut or padded
+// with spaces to `width` cells; a width of 0 or less writes it whole.
+void SHOWFORMAT();
+
+}  // namespace textvid::screen

@@ -1,0 +1,64 @@
+// Where text video memory lies and the cell cursor that walks it.
+#pragma once
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/far_pointer.hpp"
+#include "platform/pc.hpp"
+
+namespace textvid::screen::video {
+
+// The first cell of text video memory: null until the first screen
+// operation detects it, then fixed for the life of the process.
+extern platform::FarPointer video_base;
+
+// The next cell to be written or read. It moves within video_base's
+// segment: its offset is 16 bits, so past FFFEh it carries on at 0000h.
+extern platform::FarPointer cell_cursor;
+
+inline constexpr int row_cells = 80;  // rows are always 80 cells apart
+inline constexpr std::size_t cell_bytes = 2;
+// Cells in one segment: a walk of more comes back to the same cells.
+inline constexpr std::size_t segment_cells = 0x10000 / cell_bytes;
+
+// B000h:0000 in video mode 7, B800h:0000 in every other.
+void detect_video_base();
+// Detects video_base unless it is known already.
+void ensure_video_base();
+
+// Points cell_cursor at (row, column): video_base plus
+// 2 * (row * 80 + column) in 16-bit arithmetic, with no clipping (rows
+// and columns that differ by a multiple of 65536 reach the same cell).
+void point_cell_cursor(std::int32_t row, std::int32_t column);
+
+// Walks the next `cells` cells from cell_cursor and leaves it past them.
+// They are visited in order, in stretches, as visit(bytes, count): `bytes`
+// are video memory's own 2 * count bytes for `count` consecutive cells, or
+// empty when those cells lie outside video memory. This is the only way
+// the screen code reaches video memory; a visit must stay inside `bytes`.
+template <class Visit>
+void walk_cells(std::size_t cells, Visit&& visit) {
+  platform::VideoMemory& memory = platform::video_memory();
+  while (cells > 0) {
+    assert(cell_cursor.offset % cell_bytes == 0);
+    const std::size_t before_wrap = (0x10000 - std::size_t{cell_cursor.offset}) / cell_bytes;
+    const std::size_t count = std::min(cells, before_wrap);
+    const platform::VideoMemory::Split split = memory.map(cell_cursor, count * cell_bytes);
+    const std::size_t below = split.before / cell_bytes;
+    const std::size_t inside = split.inside.size() / cell_bytes;
+    if (below > 0) visit(std::span<std::uint8_t>{}, below);
+    if (inside > 0) visit(split.inside, inside);
+    if (count > below + inside) visit(std::span<std::uint8_t>{}, count - below - inside);
+    cell_cursor.offset = static_cast<std::uint16_t>(cell_cursor.offset + count * cell_bytes);
+    cells -= count;
+  }
+}
+
+// Forgets video_base, as at the start of the process.
+void reset_state();
+
+}  // namespace textvid::screen::video

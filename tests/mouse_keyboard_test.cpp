@@ -1,0 +1,94 @@
+// MOUSEFACE, MOUSESHOW, MOUSEHIDE, MOUSEKEY and ALTKEY, called by name.
+#include "tests/module_fixture.hpp"
+
+namespace textvid::testing {
+namespace {
+
+using binding::Value;
+using Lines = std::vector<std::string>;
+
+class MouseTest : public ModuleTest {};
+
+TEST_F(MouseTest, CursorFunctionsAreInertUntilAMouseIsFound) {
+  call("MOUSESHOW");
+  call("MOUSEHIDE");
+  EXPECT_EQ(take_trace(), Lines{});
+
+  machine.mouse().set_installed(false);
+  EXPECT_EQ(call("MOUSEFACE"), Value(0));
+  call("MOUSESHOW");
+  call("mousehide");
+  EXPECT_EQ(take_trace(), Lines{reset_mouse});
+}
+
+TEST_F(MouseTest, FoundMousePassesShowAndHideToTheDriver) {
+  const Value found = call("MOUSEFACE");
+  EXPECT_EQ(found, Value(1));
+  EXPECT_TRUE(found.is_number());
+  call("MOUSESHOW");
+  EXPECT_TRUE(machine.mouse().cursor_visible());
+  call("MOUSEHIDE");
+  call("MOUSEHIDE");
+  call("MOUSESHOW");
+  EXPECT_EQ(machine.mouse().hide_counter(), -1);
+  EXPECT_EQ(take_trace(), (Lines{reset_mouse, show, hide, hide, show}));
+
+  // Asking again records the new answer.
+  machine.mouse().set_installed(false);
+  EXPECT_EQ(call("MOUSEFACE"), Value(0));
+  call("MOUSESHOW");
+  EXPECT_EQ(take_trace(), Lines{reset_mouse});
+}
+
+TEST_F(MouseTest, MouseKeyStoresTheCellAndReturnsTheButtons) {
+  const struct {
+    std::uint16_t x, y, buttons;
+    int row, column, result;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 0},
+      {639, 199, 3, 24, 79, 3},
+      {15, 9, 4, 1, 1, 4},
+      {0xFFF8, 0xFFF9, 0, 0, -1, 0},  // -8 and -7 pixels: truncation toward zero
+      {0x7FFF, 0x8000, 0xFFFF, -4096, 4095, -1},
+  };
+  for (const auto& c : cases) {
+    machine.mouse().set_state({.buttons = c.buttons, .x = c.x, .y = c.y});
+    Value row("old"), column;
+    EXPECT_EQ(call("MOUSEKEY", {by_reference(row), by_reference(column)}), Value(c.result));
+    EXPECT_EQ(row, Value(c.row));
+    EXPECT_EQ(column, Value(c.column));
+  }
+  EXPECT_EQ(take_trace().back(), "INT 33h AX=0003h");
+}
+
+TEST_F(MouseTest, MouseKeyByValueOrWithoutDriver) {
+  machine.mouse().set_state({.buttons = 2, .x = 80, .y = 40});
+  Value row(7), column(8);
+  EXPECT_EQ(call("MOUSEKEY", {&row, &column}), Value(2));  // lent, not referenced
+  EXPECT_EQ(row, Value(7));
+  EXPECT_EQ(column, Value(8));
+  EXPECT_EQ(call("MOUSEKEY"), Value(2));
+
+  machine.mouse().set_installed(false);
+  EXPECT_EQ(call("MOUSEKEY", {by_reference(row), by_reference(column)}), Value(0));
+  EXPECT_EQ(row, Value(0));
+  EXPECT_EQ(column, Value(0));
+}
+
+TEST_F(MouseTest, AltKeyIsAltWithoutShiftOrCtrl) {
+  const struct {
+    std::uint8_t flags;
+    int result;
+  } cases[] = {
+      {0x08, 1}, {0x48, 1}, {0x28, 1}, {0x98, 1},  // Caps, Num, Insert + Scroll Lock
+      {0x09, 0}, {0x0A, 0}, {0x0C, 0}, {0x00, 0}, {0x40, 0}, {0x0F, 0},
+  };
+  for (const auto& c : cases) {
+    machine.keyboard().set_shift_flags(c.flags);
+    EXPECT_EQ(call("ALTKEY"), Value(c.result)) << int{c.flags};
+  }
+  EXPECT_EQ(take_trace().back(), "INT 16h AX=0200h");
+}
+
+}  // namespace
+}  // namespace textvid::testing

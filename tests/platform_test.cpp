@@ -1,0 +1,185 @@
+// The emulated PC: the video memory window, the BIOS services, the mouse
+// driver and the trace lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/machine.hpp"
+
+namespace textvid::platform {
+namespace {
+
+struct Lines : TraceSink {
+  void line(std::string_view text) override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
+
+TEST(VideoMemory, WindowRule) {
+  VideoMemory memory;
+  EXPECT_EQ(memory.read({0xB000, 0}), 0x20);
+  EXPECT_EQ(memory.read({0xB000, 1}), 0x07);
+
+  memory.write({0xB000, 0x8000}, 'A');  // the upper half is B800:0000 again
+  EXPECT_EQ(memory.read({0xB800, 0}), 'A');
+  memory.write({0xB800, 0x7FFF}, 'Z');
+  EXPECT_EQ(memory.read({0xB000, 0xFFFF}), 'Z');
+
+  memory.write({0xB800, 0x8000}, 'Q');  // past the window: dropped
+  EXPECT_EQ(memory.read({0xB800, 0x8000}), 0xFF);
+  EXPECT_EQ(memory.read({0xA000, 0xFFFF}), 0xFF);
+  for (std::uint8_t byte : memory.window()) EXPECT_NE(byte, 'Q');
+}
+
+TEST(VideoMemory, MapSplitsARangeAtTheWindowEdges) {
+  VideoMemory memory;
+  const struct {
+    FarPointer start;
+    std::size_t length, before, inside, first;  // first: window index of inside[0]
+  } cases[] = {
+      {{0xB800, 0x7FF0}, 0x20, 0, 0x10, 0xFFF0},
+      {{0xB800, 0x9000}, 0x10, 0, 0, 0},
+      {{0xAFFF, 0x0000}, 0x20, 0x10, 0x10, 0},
+      {{0xA000, 0x0000}, 0x10, 0x10, 0, 0},
+      {{0xB000, 0x0000}, 0x10000, 0, 0x10000, 0},
+  };
+  for (const auto& c : cases) {
+    const VideoMemory::Split split = memory.map(c.start, c.length);
+    EXPECT_EQ(split.before, c.before);
+    EXPECT_EQ(split.inside.size(), c.inside);
+    if (c.inside > 0) {
+      EXPECT_EQ(split.inside.data() - memory.window().data(), std::ptrdiff_t(c.first));
+    }
+  }
+}
+
+TEST(VideoBios, ModeQueryAndDisplayedPage) {
+  Machine pc;
+  Registers out = pc.interrupt(0x10, {.ax = 0x0F00, .bx = 0x1234});
+  EXPECT_EQ(out.ax, 0x5003);
+  EXPECT_EQ(out.bx, 0x0034);
+  EXPECT_EQ(pc.video().displayed_page().data(), pc.memory().window().data() + 0x8000);
+  pc.video().set_mode(7);
+  EXPECT_EQ(pc.interrupt(0x10, {.ax = 0x0F00}).ax, 0x5007);
+  EXPECT_EQ(pc.video().displayed_page().data(), pc.memory().window().data());
+}
+
+// The displayed page's characters in the first `rows` rows and 4 columns.
+std::vector<std::string> corner(Machine& pc, int rows) {
+  std::vector<std::string> picture;
+  for (int row = 0; row < rows; ++row) {
+    std::string line;
+    for (int column = 0; column < 4; ++column) {
+      line.push_back(static_cast<char>(pc.video().displayed_page()[row * 160 + column * 2]));
+    }
+    picture.push_back(line);
+  }
+  return picture;
+}
+
+void letter_rows(Machine& pc) {
+  auto page = pc.video().displayed_page();
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) page[row * 160 + column * 2] = 'A' + row;
+  }
+}
+
+TEST(VideoBios, ScrollWindow) {
+  using D = VideoBios::Direction;
+  const struct {
+    D direction;
+    std::uint8_t lines, top, left, bottom, right;
+    std::vector<std::string> picture;  // rows 0-3, columns 0-3
+  } cases[] = {
+      {D::up, 1, 0, 1, 3, 2, {"ABBA", "BCCB", "CDDC", "D  D"}},
+      {D::down, 1, 0, 1, 3, 2, {"A  A", "BAAB", "CBBC", "DCCD"}},
+      {D::up, 2, 1, 0, 3, 3, {"AAAA", "DDDD", "    ", "    "}},
+      {D::up, 0, 1, 0, 2, 3, {"AAAA", "    ", "    ", "DDDD"}},  // 0 blanks
+      {D::down, 5, 0, 0, 3, 3, {"    ", "    ", "    ", "    "}},  // more than the height
+      {D::up, 1, 2, 0, 1, 3, {"AAAA", "BBBB", "CCCC", "DDDD"}},  // top > bottom
+      {D::up, 1, 0, 3, 3, 2, {"AAAA", "BBBB", "CCCC", "DDDD"}},  // left > right
+      {D::up, 1, 0, 90, 3, 95, {"AAAA", "BBBB", "CCCC", "DDDD"}},  // clipped to nothing
+  };
+  for (const auto& c : cases) {
+    Machine pc;
+    letter_rows(pc);
+    pc.video().scroll_window(c.direction, c.lines, 0x1F, c.top, c.left, c.bottom, c.right);
+    EXPECT_EQ(corner(pc, 4), c.picture);
+  }
+}
+
+TEST(VideoBios, ScrollClipsToTheScreenAndBlanksInTheAttribute) {
+  Machine pc;
+  letter_rows(pc);
+  pc.interrupt(0x10, {.ax = 0x0601, .bx = 0x4E00, .cx = 0x1700, .dx = 0xFFFF});
+  const auto page = pc.video().displayed_page();
+  EXPECT_EQ(page[23 * 160], 'Y');      // row 24 moved up to row 23
+  EXPECT_EQ(page[24 * 160 + 79 * 2], ' ');
+  EXPECT_EQ(page[24 * 160 + 79 * 2 + 1], 0x4E);
+  EXPECT_EQ(pc.memory().window()[0x8000 + 4000], 0x20);  // nothing past the page
+  EXPECT_EQ(pc.memory().window()[0x8000 + 4001], 0x07);
+}
+
+TEST(KeyboardBios, ShiftFlags) {
+  Machine pc;
+  pc.keyboard().set_shift_flags(0x48);
+  EXPECT_EQ(pc.interrupt(0x16, {.ax = 0x0200}).ax, 0x0248);
+}
+
+TEST(MouseDriver, HideCounterAndState) {
+  Machine pc;
+  MouseDriver& mouse = pc.mouse();
+  mouse.set_state({.buttons = 5, .x = 0xFFF8, .y = 700});
+  EXPECT_EQ(pc.interrupt(0x33, {.ax = 0}).ax, 0xFFFF);
+  EXPECT_EQ(mouse.hide_counter(), -1);
+  pc.interrupt(0x33, {.ax = 1});
+  EXPECT_TRUE(mouse.cursor_visible());
+  pc.interrupt(0x33, {.ax = 1});  // never above 0
+  EXPECT_EQ(mouse.hide_counter(), 0);
+  pc.interrupt(0x33, {.ax = 2});
+  pc.interrupt(0x33, {.ax = 2});
+  EXPECT_EQ(mouse.hide_counter(), -2);
+  const Registers out = pc.interrupt(0x33, {.ax = 3});
+  EXPECT_EQ(out.bx, 5);
+  EXPECT_EQ(out.cx, 0xFFF8);  // passed through unchanged
+  EXPECT_EQ(out.dx, 700);
+  EXPECT_EQ(pc.interrupt(0x33, {.ax = 0, .bx = 9}).bx, 2);
+}
+
+TEST(MouseDriver, NotInstalled) {
+  Machine pc;
+  pc.mouse().set_installed(false);
+  pc.mouse().set_state({.buttons = 1, .x = 8, .y = 8});
+  EXPECT_EQ(pc.interrupt(0x33, {.ax = 0}).ax, 0);
+  pc.interrupt(0x33, {.ax = 1});
+  EXPECT_FALSE(pc.mouse().cursor_visible());
+  const Registers out = pc.interrupt(0x33, {.ax = 3, .bx = 7, .cx = 7, .dx = 7});
+  EXPECT_EQ(out.bx, 0);
+  EXPECT_EQ(out.cx, 0);
+  EXPECT_EQ(out.dx, 0);
+}
+
+TEST(Trace, OneLinePerServiceWithTheRegistersItReads) {
+  Machine pc;
+  Lines trace;
+  pc.trace_to(&trace);
+  pc.mouse().set_installed(false);
+  pc.interrupt(0x10, {.ax = 0x0F00});
+  pc.interrupt(0x10, {.ax = 0x0601, .bx = 0x1F00, .cx = 0x0000, .dx = 0x184F});
+  pc.interrupt(0x10, {.ax = 0x0700, .bx = 0x0700, .cx = 0x0102, .dx = 0x0304});
+  pc.interrupt(0x16, {.ax = 0x0200});
+  pc.interrupt(0x33, {.ax = 0x0002});
+  pc.interrupt(0x10, {.ax = 0x0E41, .bx = 0x0007});  // not emulated, still logged
+  const std::vector<std::string> expected = {
+      "INT 10h AX=0F00h",
+      "INT 10h AX=0601h BX=1F00h CX=0000h DX=184Fh",
+      "INT 10h AX=0700h BX=0700h CX=0102h DX=0304h",
+      "INT 16h AX=0200h",
+      "INT 33h AX=0002h",
+      "INT 10h AX=0E41h",
+  };
+  EXPECT_EQ(trace.lines, expected);
+}
+
+}  // namespace
+}  // namespace textvid::platform
