@@ -1,0 +1,34 @@
+// The one table bench/run prints: a row per module case with its time per
+// operation, each baseline's time and the module's time over it, and the
+// targets the row must meet.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/measurement.hpp"
+
+namespace textvid::bench {
+
+// A row of `group` meets the target when module / baseline <= max_ratio.
+struct Target {
+  std::string_view group;
+  std::string_view baseline;
+  double max_ratio;
+};
+
+// Full-screen operations within 3x of plain memory; they and the text
+// writers at least 10x faster than ncurses.
+inline constexpr Target targets[] = {
+    {"full", "memory", 3.0},
+    {"full", "ncurses", 0.1},
+    {"text", "ncurses", 0.1},
+};
+
+// A Markdown table, then a linear fit of each swept function's time
+// against its cells. A ratio is given only between measurements of the
+// same process run.
+std::string render_table(const std::vector<Measurement>& measurements);
+
+}  // namespace textvid::bench
