@@ -46,9 +46,12 @@ const Value& arg(int position) {
 
 std::int16_t to_int16(double number) {
   if (!std::isfinite(number)) return 0;
-  // fmod is exact, so even 1e300 keeps its true low 16 bits.
-  const double low = std::fmod(std::trunc(number), 65536.0);
-  const auto bits = static_cast<std::uint16_t>(static_cast<std::int32_t>(low));
+  // Below 2^63 in magnitude the conversion to 64 bits truncates toward
+  // zero and keeps every integer bit; beyond, fmod (exact, but a library
+  // call on every argument otherwise) brings even 1e300 down to its true
+  // low 16 bits first. Either way those bits are what remains.
+  const double whole = std::abs(number) < 0x1p63 ? number : std::fmod(number, 65536.0);
+  const auto bits = static_cast<std::uint16_t>(static_cast<std::int64_t>(whole));
   return static_cast<std::int16_t>(bits);
 }
 
