@@ -1,12 +1,10 @@
 // Pictures of the screen: cells drawn with the PC font in the adapter's
 // colours, PNG files, and the expected | actual comparison.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "picture/picture_error.hpp"
 #include "picture/png_file.hpp"
 #include "picture/render.hpp"
+#include "tests/png_reading.hpp"
 
 namespace textvid::picture {
 namespace {
@@ -36,11 +35,7 @@ void put(Page& page, int row, int column, std::uint8_t character, std::uint8_t a
   page[at + 1] = attribute;
 }
 
-std::string hex(display::Rgb c) {
-  char text[7];
-  std::snprintf(text, sizeof text, "%02X%02X%02X", c.red, c.green, c.blue);
-  return text;
-}
+using testing::hex;
 
 // Pixels from (x, y) on, `count` of them, one step of (dx, dy) apart:
 // '#' where they are `lit`, '.' where not.
@@ -138,13 +133,7 @@ TEST(PngFile, WritesAnRgbPngOfTheImage) {
   EXPECT_EQ(std::vector<unsigned char>(head.begin() + 16, head.end()),
             (std::vector<unsigned char>{0, 0, 0x02, 0x80, 0, 0, 0x01, 0x90}));  // 640 x 400
 
-  png_image back{};
-  back.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&back, path.c_str())) << back.message;
-  back.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(back));
-  ASSERT_TRUE(png_image_finish_read(&back, nullptr, pixels.data(), 0, nullptr)) << back.message;
-  EXPECT_EQ(pixels, image.bytes());
+  EXPECT_EQ(testing::read_png(path).rgb, image.bytes());
 }
 
 TEST(PngFile, AnUnwritablePathIsAnError) {
