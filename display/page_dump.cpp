@@ -20,8 +20,10 @@ std::uint8_t attribute(Page page, int row, int column) {
 // SGR for a look: 30-37/90-97 foreground, 40-47 background.
 std::string sgr(const Look& look) {
   char text[32];
-  const int foreground = look.foreground < 8 ? 30 + look.foreground : 90 + look.foreground - 8;
-  std::snprintf(text, sizeof text, "\x1b[0;%d;%d%s%sm", foreground, 40 + (look.background & 7),
+  const int foreground = look.foreground < 8 ? 30 + ansi_colour(look.foreground)
+                                             : 90 + ansi_colour(look.foreground - 8);
+  std::snprintf(text, sizeof text, "\x1b[0;%d;%d%s%sm", foreground,
+                40 + ansi_colour(look.background & 7),
                 look.blink ? ";5" : "", look.underline ? ";4" : "");
   return text;
 }

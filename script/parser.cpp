@@ -25,9 +25,6 @@ class Parser {
   Program run() {
     // program -> statement* end_of_file
     program_.statements = block({});
-    if (!at(TokenKind::end_of_file)) {
-      fail(peek().position, std::string(spelling(peek().kind)) + " without its opening statement");
-    }
     return std::move(program_);
   }
 
@@ -119,6 +116,11 @@ class Parser {
         return stmt;
       }
       case TokenKind::name: return assignment_or_call();
+      case TokenKind::kw_elseif:
+      case TokenKind::kw_else:
+      case TokenKind::kw_endif: fail(first.position, std::string(spelling(first.kind)) + " without IF");
+      case TokenKind::kw_enddo: fail(first.position, "ENDDO without DO WHILE");
+      case TokenKind::kw_next: fail(first.position, "NEXT without FOR");
       default: fail(first.position, "expected a statement, found " + describe(first));
     }
   }
