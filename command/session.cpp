@@ -44,8 +44,7 @@ int run_session(const Options& options, const std::string& file, const std::stri
     return 2;
   }
   machine.trace_to(trace.get());
-  platform::install(machine);
-  module::reset_state();
+  module::start_on(machine);
 
   const binding::NameTable names = all_functions();
   try {

@@ -183,5 +183,18 @@ TEST(Command, QuitEndsTheRunWithTheScreen) {
   EXPECT_TRUE(result.out.starts_with("1\n2\n" + std::string(80, ' ') + "\n"));
 }
 
+TEST(Command, EveryExampleRunsToItsEnd) {
+  int examples = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(TEXTVID_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".prg") continue;
+    ++examples;
+    const CommandResult result =
+        run_textvid({"run", "--headless", "--dump", "none", entry.path().string()});
+    EXPECT_EQ(result.status, 0) << entry.path() << ": " << result.err;
+  }
+  EXPECT_GT(examples, 1);
+}
+
+
 }  // namespace
 }  // namespace textvid::testing
