@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "binding/name_table.hpp"
+#include "command/dump.hpp"
 #include "command/headless_console.hpp"
 #include "command/trace_file.hpp"
-#include "display/page_dump.hpp"
 #include "module/module.hpp"
 #include "platform/machine.hpp"
 #include "script/interpreter.hpp"
@@ -30,23 +30,12 @@ void set_up(platform::Machine& machine, const Options& options) {
   machine.keyboard().set_shift_flags(options.shift_flags);
 }
 
-void print_dump(platform::Machine& machine, DumpFormat format) {
-  const display::Page page = machine.video().displayed_page();
-  std::string text;
-  switch (format) {
-    case DumpFormat::text: text = display::text_dump(page); break;
-    case DumpFormat::hex: text = display::hex_dump(page); break;
-    case DumpFormat::ansi: text = display::ansi_dump(page, machine.video().mode()); break;
-    case DumpFormat::none: break;
-  }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
 }  // namespace
 
 int run_session(const Options& options, const std::string& file, const std::string& source) {
   platform::Machine machine;
   set_up(machine, options);
+  if (!prepare_dump(options)) return 2;
   std::unique_ptr<TraceFile> trace;
   try {
     if (options.trace_path) trace = std::make_unique<TraceFile>(*options.trace_path);
@@ -67,8 +56,7 @@ int run_session(const Options& options, const std::string& file, const std::stri
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
-  print_dump(machine, options.dump);
-  return 0;
+  return write_dump(machine.video().displayed_page(), machine.video().mode(), options);
 }
 
 int check_script(const Options& options, const std::string& file, const std::string& source) {
