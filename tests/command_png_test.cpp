@@ -8,6 +8,7 @@
 #include <string>
 
 #include "picture/render.hpp"
+#include "tests/hex_page.hpp"
 #include "tests/png_reading.hpp"
 #include "tests/run_textvid.hpp"
 
@@ -28,15 +29,9 @@ TEST(CommandPng, TheDemoPictureIsItsScreen) {
   // The same run's hex dump, drawn here, gives the same pixels.
   const CommandResult hex = run_textvid({"demo", "--headless", "--dump", "hex"});
   ASSERT_EQ(hex.status, 0) << hex.err;
-  std::array<std::uint8_t, platform::page_bytes> page{};
-  std::istringstream cells(hex.out);
-  for (std::size_t i = 0; i < page.size(); i += 2) {
-    unsigned cell = 0;
-    ASSERT_TRUE(cells >> std::hex >> cell) << i;
-    page[i] = static_cast<std::uint8_t>(cell >> 8);
-    page[i + 1] = static_cast<std::uint8_t>(cell);
-  }
-  EXPECT_EQ(png.rgb, picture::render(page, 3).bytes());
+  const std::optional<PageBytes> page = page_from_hex(hex.out);
+  ASSERT_TRUE(page.has_value());
+  EXPECT_EQ(png.rgb, picture::render(*page, 3).bytes());
 }
 
 TEST(CommandPng, AScriptsScreenInColourAndInMonochrome) {
