@@ -8,8 +8,7 @@
 namespace textvid::bench {
 
 EmulatedPc::EmulatedPc() {
-  platform::install(machine_);
-  module::reset_state();
+  module::start_on(machine_);
   module::register_functions(names_);
   PreparedCall mouseface = prepare("MOUSEFACE", {});
   mouseface();
