@@ -14,6 +14,7 @@ namespace textvid::bench {
 inline constexpr std::string_view module_implementation = "module";
 inline constexpr std::string_view memory_implementation = "memory";
 inline constexpr std::string_view ncurses_implementation = "ncurses";
+inline constexpr std::string_view lua_implementation = "lua";
 
 struct Case {
   std::string_view group;
@@ -35,6 +36,9 @@ inline constexpr Case box_attr{"full", "BOX_ATTR"};
 inline constexpr Case savescr{"full", "SAVESCR"};
 inline constexpr Case restscr{"full", "RESTSCR"};
 inline constexpr Case facescroll{"full", "FACESCROLL 1 line"};
+// SHOWFORMAT called from a script's loop: the module's row is textvid's
+// own language, timed per call.
+inline constexpr Case script_loop{"call", "SHOWFORMAT from a script loop"};
 }  // namespace cases
 
 inline constexpr int screen_rows = 25;
@@ -42,6 +46,9 @@ inline constexpr int screen_columns = 80;
 inline constexpr int screen_cells = screen_rows * screen_columns;
 inline constexpr int text_cells = 80;
 inline constexpr int formatted_chars = 40;  // SHOWFORMAT's text; the rest is padding
+
+// Calls one run of a script loop makes.
+inline constexpr int loop_calls = 10000;
 
 // Bright white on blue; ncurses draws with the equivalent colour pair.
 inline constexpr std::uint8_t attribute = 0x1F;

@@ -1,7 +1,8 @@
 // The emulated PC the module benchmarks call into, left as a script host
-// leaves it: installed, the module registered, a mouse driver present and
-// MOUSEFACE called (so every screen access brackets the cursor with two
-// real INT 33h calls), and no trace sink attached.
+// leaves it: the module started on it, its functions and the runtime's
+// registered, a mouse driver present and MOUSEFACE called (so every screen
+// access brackets the cursor with two real INT 33h calls), and no trace
+// sink attached.
 #pragma once
 
 #include <string_view>
@@ -24,6 +25,7 @@ class EmulatedPc {
   PreparedCall prepare(std::string_view name, std::vector<binding::Value> arguments) const {
     return PreparedCall(names_, name, std::move(arguments));
   }
+  const binding::NameTable& names() const { return names_; }
 
  private:
   platform::Machine machine_;

@@ -3,9 +3,10 @@
 //                   printing the table
 //   --table=FILE    run nothing; print the table of FILE's measurements
 // The benchmarks' own report goes to standard error, the table to
-// standard output.
+// standard output. Exits with 1 when a benchmark failed.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   register_module_benchmarks(pc);
   register_memory_benchmarks();
   register_ncurses_benchmarks(curses);
+  register_call_path_benchmarks(pc);
 
   const int process_run =
       options.results.empty() ? 1 : next_process_run(read_measurements(options.results));
@@ -71,6 +73,9 @@ int main(int argc, char** argv) {
     std::cout << render_table(collector.measurements());
   } else {
     append_measurements(options.results, collector.measurements());
+  }
+  for (const Measurement& m : collector.measurements()) {
+    if (std::isnan(m.ns_per_op)) return 1;
   }
   return 0;
 }

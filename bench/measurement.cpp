@@ -24,10 +24,14 @@ void MeasurementCollector::ReportRuns(const std::vector<Run>& runs) {
     m.group = name.substr(0, first);
     m.label = name.substr(first + 1, last - first - 1);
     m.implementation = name.substr(last + 1);
+    // A benchmark that makes many calls an iteration counts them.
+    auto counter = [&](const char* counter_name, double otherwise) {
+      const auto found = run.counters.find(counter_name);
+      return found != run.counters.end() ? found->second.value : otherwise;
+    };
     m.ns_per_op = run.error_occurred ? std::numeric_limits<double>::quiet_NaN()
-                                     : run.GetAdjustedCPUTime();
-    const auto cells = run.counters.find("cells");
-    m.cells = cells != run.counters.end() ? cells->second.value : 0;
+                                     : run.GetAdjustedCPUTime() / counter("calls", 1);
+    m.cells = counter("cells", 0);
     m.repetitions = static_cast<int>(run.repetitions);
     m.process_run = process_run_;
     m.order = static_cast<int>(run.family_index);

@@ -13,7 +13,8 @@ struct Measurement {
   std::string group;
   std::string label;           // the case
   std::string implementation;  // module or a baseline
-  // CPU time per operation: the median over the repetitions, or the one
+  // CPU time per operation (per call, for a benchmark whose iteration
+  // makes `calls` calls): the median over the repetitions, or the one
   // run's when there was only one. NaN when the benchmark failed.
   double ns_per_op = 0;
   double cells = 0;  // screen cells one operation writes or reads

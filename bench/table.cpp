@@ -70,7 +70,8 @@ double ratio(const Measurement& module, const Measurement* baseline) {
   return module.ns_per_op / baseline->ns_per_op;
 }
 
-// The group's targets, and "met" or which are missed. A missed target
+// The group's targets, and "met", which are missed, or which could not be
+// judged (a baseline missing, failed or from another run). A missed target
 // that plain memory misses as well is beyond any implementation on this
 // machine; the result says so, with memory's own ratio.
 std::pair<std::string, std::string> judge(const Layout& layout, const Key& key,
@@ -79,12 +80,17 @@ std::pair<std::string, std::string> judge(const Layout& layout, const Key& key,
     const auto found = layout.by_implementation.find({key, std::string(implementation)});
     return found != layout.by_implementation.end() ? found->second : nullptr;
   };
-  std::string wanted, missed;
+  std::string wanted, missed, unmeasured;
   for (const Target& target : targets) {
     if (target.group != key.first) continue;
     const std::string baseline(target.baseline);
     wanted += (wanted.empty() ? "÷" : ", ÷") + baseline + " ≤ " + figure(target.max_ratio);
-    if (ratio(module, measured(baseline)) <= target.max_ratio) continue;
+    const double r = ratio(module, measured(baseline));
+    if (std::isnan(r)) {
+      unmeasured += (unmeasured.empty() ? "" : ", ") + baseline;
+      continue;
+    }
+    if (r <= target.max_ratio) continue;
     missed += (missed.empty() ? "" : ", ") + baseline;
     const Measurement* memory = measured(memory_implementation);
     if (memory != nullptr && baseline != memory_implementation) {
@@ -93,7 +99,9 @@ std::pair<std::string, std::string> judge(const Layout& layout, const Key& key,
     }
   }
   if (wanted.empty()) return {"", ""};
-  return {wanted, missed.empty() ? "met" : "**not met** (" + missed + ")"};
+  if (!missed.empty()) return {wanted, "**not met** (" + missed + ")"};
+  if (!unmeasured.empty()) return {wanted, "not measured (" + unmeasured + ")"};
+  return {wanted, "met"};
 }
 
 // Least squares ns = fixed + per_cell * cells over one swept function's
