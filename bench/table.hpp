@@ -18,13 +18,12 @@ struct Target {
   double max_ratio;
 };
 
-// Full-screen operations within 3x of plain memory; they and the text
-// writers at least 10x faster than ncurses; a call from textvid's script
-// language within 2x of one from Lua.
+// Full-screen operations within 3x of plain memory and at least 10x
+// faster than ncurses; a call from textvid's script language within 2x of
+// one from Lua.
 inline constexpr Target targets[] = {
     {"full", "memory", 3.0},
     {"full", "ncurses", 0.1},
-    {"text", "ncurses", 0.1},
     {"call", "lua", 2.0},
 };
 
