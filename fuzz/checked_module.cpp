@@ -59,9 +59,8 @@ CheckedModule::CheckedModule(const binding::NameTable& names) : names_(names) {
 
 void CheckedModule::restart() {
   guarded_.rebuild();
-  platform::install(guarded_.machine());
+  module::start_on(guarded_.machine());
   guarded_.machine().trace_to(this);
-  module::reset_state();
   const auto window = guarded_.machine().memory().window();
   std::copy(window.begin(), window.end(), expected_window_->begin());
   segment_.reset();
