@@ -1,0 +1,4 @@
+n := 0
+DO WHILE .T.
+  n := n + 1
+ENDDO

@@ -1,0 +1,7 @@
+s := REPLICATE("ab", 40000)
+? LEN(s)
+b := SPACE(4000)
+SAVESCR(0, 0, 24, 79, @b)
+RESTSCR(-1, -1, 30000, 90, b)
+BOX_ATTR(-1, 70, 300, 90, 23)
+? SUBSTR(s, -70000, 3), STR(1E300, 64, 20), CHR(-1), INT(-0.5)

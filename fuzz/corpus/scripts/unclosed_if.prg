@@ -1,0 +1,3 @@
+x := 1
+IF x > 0
+  ? "no ENDIF"

@@ -1,0 +1,80 @@
+#include "fuzz/work_budget.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "binding/call.hpp"
+#include "screen/box.hpp"
+#include "screen/rectangles.hpp"
+#include "screen/text.hpp"
+#include "script/runtime_functions.hpp"
+
+namespace textvid::fuzz {
+namespace {
+
+using binding::arg_int;
+
+std::uint64_t cells_left = 0;
+
+std::uint64_t span(int first_position, int last_position) {
+  const std::int32_t first = arg_int(first_position), last = arg_int(last_position);
+  return first <= last ? static_cast<std::uint64_t>(last - first + 1) : 0;
+}
+
+std::uint64_t text_cells(int position) {
+  const char* text = binding::arg_text(position);
+  return text != nullptr ? strnlen(text, binding::arg_text_length(position)) : 0;
+}
+
+// The cells each function may visit, from its arguments.
+struct Charge {
+  std::string_view name;
+  binding::NativeFunction function;
+  std::uint64_t (*cells)();
+};
+constexpr std::array<Charge, 7> charges = {{
+    {"SHOW", screen::SHOW, [] { return text_cells(3); }},
+    {"SHOWFORMAT", screen::SHOWFORMAT,
+     [] { return std::max<std::uint64_t>(std::max(arg_int(4), std::int16_t{0}), text_cells(3)); }},
+    // Every row gets a run of up to 80 cells, or its two sides.
+    {"BOX", screen::BOX, [] { return (std::max<std::uint64_t>(span(1, 3), 2)) * 82; }},
+    // Rows past 2048 and cells past a segment's 32768 are skipped.
+    {"BOX_ATTR", screen::BOX_ATTR,
+     [] {
+       return std::min<std::uint64_t>(span(1, 3), 2048) *
+              std::min<std::uint64_t>(span(2, 4), 32768);
+     }},
+    // The buffer bounds the copy; each row is still visited.
+    {"SAVESCR", screen::SAVESCR, [] { return binding::arg_text_length(5) / 2 + span(1, 3); }},
+    {"RESTSCR", screen::RESTSCR, [] { return binding::arg_text_length(5) / 2 + span(1, 3); }},
+    {"FACESCROLL", screen::FACESCROLL, [] { return std::uint64_t{25 * 80}; }},
+}};
+
+template <std::size_t index>
+void budgeted() {
+  const Charge& charge = charges[index];
+  const std::uint64_t cells = charge.cells();
+  if (cells > cells_left) {
+    cells_left = 0;
+    throw script::ArgumentError(std::string(charge.name) + " is past the fuzz work budget");
+  }
+  cells_left -= cells;
+  charge.function();
+}
+
+template <std::size_t... index>
+void add_all(binding::NameTable& table, std::index_sequence<index...>) {
+  (table.add(charges[index].name, budgeted<index>), ...);
+}
+
+}  // namespace
+
+void add_budgeted_screen_functions(binding::NameTable& table) {
+  add_all(table, std::make_index_sequence<charges.size()>());
+}
+
+void set_work_budget(std::uint64_t cells) { cells_left = cells; }
+
+}  // namespace textvid::fuzz
