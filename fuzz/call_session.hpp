@@ -30,8 +30,9 @@ namespace textvid::fuzz {
 //                    < 240  variable:byte argument, a plain value assigned
 //                    else   length:byte and length % 24 bytes as the name,
 //                           a call with args
-//   args     := count:byte, then the function's own number of arguments
-//               when count < 200, else count % 10; each one
+//   args     := count:byte, then as many arguments as the function the
+//               name reaches takes when count < 200, else count % 10;
+//               each one
 //   argument := kind < 56   a small integer, byte % 100 - 10
 //                    < 80   a small edge: fractions, -0, inf, NaN, wraps
 //                    < 92   a large edge: byte and word limits, 1e300
