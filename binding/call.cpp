@@ -30,10 +30,13 @@ std::string* text_of(int position) {
 void invoke(NativeFunction function, Arguments arguments, Value& result) {
   result = Nil{};
   Call call{arguments, &result};
-  Call* outer = in_progress;
+  // Restores the outer call even when a runtime function throws.
+  struct Restore {
+    Call* outer;
+    ~Restore() { in_progress = outer; }
+  } restore{in_progress};
   in_progress = &call;
   function();
-  in_progress = outer;
 }
 
 const Call& current_call() { return *in_progress; }

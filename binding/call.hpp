@@ -23,7 +23,8 @@ struct Call {
 
 // Runs `function` with `arguments` as the call in progress. `result` is set
 // to NIL first and holds whatever the function returned afterwards.
-// Allocates nothing.
+// Allocates nothing. The module's functions never throw; a runtime function
+// may, and the call in progress is then the outer one again.
 void invoke(NativeFunction function, Arguments arguments, Value& result);
 
 // The call in progress; outside any call, one with no arguments whose

@@ -30,6 +30,14 @@ Look monochrome_look(std::uint8_t attribute);
 // The look in `mode` (7: monochrome, any other: colour).
 Look look(std::uint8_t attribute, int mode);
 
+// The terminal's number (ANSI order: black, red, green, yellow, blue,
+// magenta, cyan, white) for one of the PC's eight base colours, whose order
+// is black, blue, green, cyan, red, magenta, brown, light grey.
+constexpr int ansi_colour(int pc_colour) {
+  constexpr int order[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return order[pc_colour & 7];
+}
+
 struct Rgb {
   std::uint8_t red, green, blue;
 };

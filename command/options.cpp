@@ -1,0 +1,198 @@
+#include "command/options.hpp"
+
+#include <charconv>
+#include <string_view>
+
+namespace textvid::command {
+namespace {
+
+// A whole number in [low, high], decimal or hex with 0x.
+long long parse_number(std::string_view text, long long low, long long high,
+                       const std::string& option) {
+  std::string_view digits = text;
+  bool negative = false;
+  if (digits.starts_with('-')) {
+    negative = true;
+    digits.remove_prefix(1);
+  }
+  int base = 10;
+  if (digits.starts_with("0x") || digits.starts_with("0X")) {
+    base = 16;
+    digits.remove_prefix(2);
+  }
+  long long value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    throw UsageError(option + " takes a whole number, not '" + std::string(text) + "'");
+  }
+  if (negative) value = -value;
+  if (value < low || value > high) {
+    throw UsageError(option + " takes a number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not " + std::string(text));
+  }
+  return value;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  while (true) {
+    const std::size_t at = text.find(separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
+}
+
+// 16-bit values as the mouse driver passes them: -32768 to 65535.
+std::uint16_t word(std::string_view text, const std::string& option) {
+  return static_cast<std::uint16_t>(parse_number(text, -32768, 65535, option));
+}
+
+DumpFormat dump_format(std::string_view text) {
+  if (text == "text") return DumpFormat::text;
+  if (text == "hex") return DumpFormat::hex;
+  if (text == "ansi") return DumpFormat::ansi;
+  if (text == "none") return DumpFormat::none;
+  throw UsageError("--dump takes text, hex, ansi or none, not '" + std::string(text) + "'");
+}
+
+class Parser {
+ public:
+  explicit Parser(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+
+  Options run() {
+    if (arguments_.empty()) throw UsageError("no command given");
+    const std::string& first = arguments_[0];
+    if (first == "--help" || first == "-h" || first == "help") return with(Action::help);
+    if (first == "--version") return with(Action::version);
+    if (first == "run") options_.action = Action::run;
+    else if (first == "demo") options_.action = Action::demo;
+    else if (first == "check") options_.action = Action::check;
+    else throw UsageError("unknown command '" + first + "'");
+
+    std::vector<std::string> operands;
+    bool options_ended = false;
+    for (next_ = 1; next_ < arguments_.size(); ++next_) {
+      const std::string& argument = arguments_[next_];
+      if (!options_ended && argument == "--") {
+        options_ended = true;
+      } else if (!options_ended && argument.starts_with("--")) {
+        option(argument);
+      } else {
+        operands.push_back(argument);
+      }
+    }
+    const bool wants_script = options_.action != Action::demo;
+    if (wants_script && operands.size() != 1) {
+      throw UsageError(std::string(first) + " takes one SCRIPT");
+    }
+    if (!wants_script && !operands.empty()) throw UsageError("demo takes no SCRIPT");
+    if (wants_script) options_.script_path = operands[0];
+    return options_;
+  }
+
+ private:
+  Options with(Action action) {
+    if (arguments_.size() > 1) throw UsageError("'" + arguments_[0] + "' takes nothing more");
+    options_.action = action;
+    return options_;
+  }
+
+  // --name value or --name=value
+  void option(const std::string& argument) {
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    std::optional<std::string> inline_value;
+    if (equals != std::string::npos) inline_value = argument.substr(equals + 1);
+    auto value = [&]() -> std::string {
+      if (inline_value) return *inline_value;
+      if (next_ + 1 >= arguments_.size()) throw UsageError(name + " needs a value");
+      return arguments_[++next_];
+    };
+    auto flag = [&] {
+      if (inline_value) throw UsageError(name + " takes no value");
+    };
+
+    if (name == "--encoding") {
+      const std::string encoding = value();
+      if (encoding == "utf8" || encoding == "utf-8") options_.encoding = script::Encoding::utf8;
+      else if (encoding == "cp437") options_.encoding = script::Encoding::cp437;
+      else throw UsageError("--encoding takes utf8 or cp437, not '" + encoding + "'");
+      return;
+    }
+    if (options_.action == Action::check) throw UsageError("check takes only --encoding");
+
+    if (name == "--headless") {
+      flag();
+      options_.headless = true;
+    } else if (name == "--dump") {
+      options_.dump = dump_format(value());
+    } else if (name == "--mode") {
+      options_.mode = static_cast<std::uint8_t>(parse_number(value(), 0, 255, name));
+    } else if (name == "--mouse") {
+      const std::string text = value();
+      const auto parts = split(text, ',');
+      if (parts.size() != 3) throw UsageError("--mouse takes X,Y,BUTTONS, not '" + text + "'");
+      options_.mouse_installed = true;
+      options_.mouse = {.buttons = word(parts[2], name), .x = word(parts[0], name),
+                        .y = word(parts[1], name)};
+    } else if (name == "--no-mouse") {
+      flag();
+      options_.mouse_installed = false;
+    } else if (name == "--shift") {
+      options_.shift_flags = static_cast<std::uint8_t>(parse_number(value(), 0, 255, name));
+    } else if (name == "--keys") {
+      options_.keys.clear();
+      const std::string text = value();
+      if (!text.empty()) {
+        for (std::string_view key : split(text, ',')) {
+          options_.keys.push_back(static_cast<int>(parse_number(key, -32768, 32767, name)));
+        }
+      }
+    } else if (name == "--trace") {
+      options_.trace_path = value();
+    } else if (name == "--max-steps") {
+      options_.max_steps = static_cast<std::uint64_t>(parse_number(value(), 1, 1LL << 62, name));
+    } else {
+      throw UsageError("unknown option " + name);
+    }
+  }
+
+  const std::vector<std::string>& arguments_;
+  std::size_t next_ = 0;
+  Options options_;
+};
+
+}  // namespace
+
+Options parse_options(const std::vector<std::string>& arguments) {
+  return Parser(arguments).run();
+}
+
+const char* const help_text = R"(usage:
+  textvid run [options] SCRIPT   run SCRIPT (- for standard input)
+  textvid demo [options]         run the built-in demonstration
+  textvid check [--encoding E] SCRIPT
+                                 load SCRIPT only and report its errors
+  textvid --help | --version
+
+options of run and demo:
+  --headless             run on the emulated machine only and print the
+                         screen when the script ends
+  --dump FORMAT          text (default), hex, ansi or none
+  --mode N               BIOS video mode at start (default 3; 7 is monochrome)
+  --mouse X,Y,BUTTONS    a mouse driver with the pointer at pixel X,Y and that
+                         button mask (default when headless: 0,0,0)
+  --no-mouse             no mouse driver
+  --shift N              BIOS shift flags (decimal or 0x hex; default 0)
+  --keys K1,K2,...       key codes INKEY returns, in order, when headless
+  --trace FILE           write one line per BIOS or mouse driver call (- for
+                         standard error)
+  --max-steps N          stop with an error after N statements
+  --encoding E           utf8 (default) or cp437: how the script's bytes are read
+
+exit status: 0 when the script ends or QUITs, 1 on a script error, 2 on wrong
+usage.
+)";
+
+}  // namespace textvid::command

@@ -1,0 +1,85 @@
+#include "command/session.hpp"
+
+#include <cstdio>
+#include <memory>
+
+#include "binding/name_table.hpp"
+#include "command/headless_console.hpp"
+#include "command/trace_file.hpp"
+#include "display/page_dump.hpp"
+#include "module/module.hpp"
+#include "platform/machine.hpp"
+#include "script/interpreter.hpp"
+#include "script/load.hpp"
+#include "script/runtime_functions.hpp"
+
+namespace textvid::command {
+namespace {
+
+binding::NameTable all_functions() {
+  binding::NameTable names;
+  module::register_functions(names);
+  script::register_runtime_functions(names);
+  return names;
+}
+
+void set_up(platform::Machine& machine, const Options& options) {
+  machine.video().set_mode(options.mode);
+  machine.mouse().set_installed(options.mouse_installed);
+  machine.mouse().set_state(options.mouse);
+  machine.keyboard().set_shift_flags(options.shift_flags);
+}
+
+void print_dump(platform::Machine& machine, DumpFormat format) {
+  const display::Page page = machine.video().displayed_page();
+  std::string text;
+  switch (format) {
+    case DumpFormat::text: text = display::text_dump(page); break;
+    case DumpFormat::hex: text = display::hex_dump(page); break;
+    case DumpFormat::ansi: text = display::ansi_dump(page, machine.video().mode()); break;
+    case DumpFormat::none: break;
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+}  // namespace
+
+int run_session(const Options& options, const std::string& file, const std::string& source) {
+  platform::Machine machine;
+  set_up(machine, options);
+  std::unique_ptr<TraceFile> trace;
+  try {
+    if (options.trace_path) trace = std::make_unique<TraceFile>(*options.trace_path);
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "textvid: %s\n", error.what());
+    return 2;
+  }
+  machine.trace_to(trace.get());
+  platform::install(machine);
+  module::reset_state();
+
+  const binding::NameTable names = all_functions();
+  try {
+    script::Program program = script::load(file, source, options.encoding, names);
+    HeadlessConsole console(options.keys);
+    script::run(program, console, {.max_steps = options.max_steps});
+  } catch (const script::ScriptError& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+  print_dump(machine, options.dump);
+  return 0;
+}
+
+int check_script(const Options& options, const std::string& file, const std::string& source) {
+  try {
+    script::load(file, source, options.encoding, all_functions());
+  } catch (const script::ScriptError& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace textvid::command

@@ -1,0 +1,12 @@
+#include "script/load.hpp"
+
+#include "script/parser.hpp"
+
+namespace textvid::script {
+
+Program load(const std::string& file, std::string_view source, Encoding encoding,
+             const binding::NameTable& functions) {
+  return parse(file, tokenize(file, source, encoding), functions);
+}
+
+}  // namespace textvid::script

@@ -1,0 +1,23 @@
+// Runs the textvid command as a user would, capturing what it prints.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace textvid::testing {
+
+struct CommandResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the built textvid with `arguments`, `input` on standard input, in
+// `folder` (empty: the current one).
+CommandResult run_textvid(const std::vector<std::string>& arguments, const std::string& input = "",
+                          const std::string& folder = "");
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
+}  // namespace textvid::testing

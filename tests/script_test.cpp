@@ -1,0 +1,100 @@
+// The interpreter's contract with native functions: what a call lends, what
+// it copies, and that a call in a loop allocates nothing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "module/module.hpp"
+#include "platform/machine.hpp"
+#include "script/interpreter.hpp"
+#include "script/load.hpp"
+#include "script/runtime_functions.hpp"
+
+// Counts every allocation of the process, to see what a loop allocates.
+static std::atomic<long> allocations{0};
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace textvid::script {
+namespace {
+
+struct Lines : Console {
+  void print_line(std::string_view text) override { lines.emplace_back(text); }
+  int inkey(KeyWait) override { return 0; }
+  std::vector<std::string> lines;
+};
+
+class ScriptTest : public ::testing::Test {
+ protected:
+  ScriptTest() {
+    platform::install(machine);
+    module::reset_state();
+    module::register_functions(names);
+    register_runtime_functions(names);
+  }
+  std::vector<std::string> run_script(const std::string& source) {
+    Program program = load("test.prg", source, Encoding::utf8, names);
+    Lines console;
+    run(program, console);
+    return console.lines;
+  }
+  platform::Machine machine;
+  binding::NameTable names;
+};
+
+TEST_F(ScriptTest, VariablesLendTheirBytesLiteralsAreFresh) {
+  const auto lines = run_script(
+      "SHOW(0, 0, \"AB\", 31)\n"
+      "buffer := SPACE(4)\n"
+      "copy := buffer\n"
+      "SAVESCR(0, 0, 0, 1, buffer)\n"              // by value: the variable's own bytes
+      "? buffer == \"A\" + CHR(31) + \"B\" + CHR(31), copy == SPACE(4)\n"
+      "FOR i := 1 TO 2\n"
+      "  SAVESCR(0, 0, 0, 1, \"....\")\n"          // writes into a fresh copy each time
+      "  ? SUBSTR(\"....\", 1, 1)\n"
+      "NEXT\n");
+  EXPECT_EQ(lines, (std::vector<std::string>{".T. .T.", ".", "."}));
+}
+
+TEST_F(ScriptTest, ReferencesStoreIntoTheVariable) {
+  machine.mouse().set_state({.buttons = 1, .x = 80, .y = 16});
+  const auto lines = run_script("r := \"old\"\n? MOUSEKEY(@r, @c), r, c\n");
+  EXPECT_EQ(lines, (std::vector<std::string>{"1 2 10"}));
+}
+
+// Loads the same loop with two counts, runs each, and compares the
+// allocations: a call of a module function allocates nothing, so the
+// longer loop may not allocate more than the shorter one.
+TEST_F(ScriptTest, ModuleCallsInALoopDoNotAllocate) {
+  auto allocations_running = [&](int count) {
+    Program program = load("loop.prg",
+                           "name := \"Miller, Jane\"\nbuf := SPACE(160)\n"
+                           "FOR i := 1 TO " + std::to_string(count) + "\n"
+                           "  SHOWFORMAT(i % 25, 10, name, 30, 31)\n"
+                           "  SHOW(1, 2, \"a literal longer than a short string\", 7)\n"
+                           "  SAVESCR(0, 0, 0, 79, buf)\n"
+                           "  BOX(2, 2, 8, 40, \"╔═╗║╝═╚║ \", 30)\n"
+                           "  MOUSEKEY(@r, @c)\n"
+                           "NEXT\n",
+                           Encoding::utf8, names);
+    Lines console;
+    const long before = allocations.load();
+    run(program, console);
+    return allocations.load() - before;
+  };
+  const long few = allocations_running(10);
+  const long many = allocations_running(10000);
+  EXPECT_EQ(many, few);
+}
+
+}  // namespace
+}  // namespace textvid::script
