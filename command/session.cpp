@@ -12,6 +12,7 @@
 #include "script/interpreter.hpp"
 #include "script/load.hpp"
 #include "script/runtime_functions.hpp"
+#include "term/live.hpp"
 
 namespace textvid::command {
 namespace {
@@ -61,12 +62,22 @@ int run_session(const Options& options, const std::string& file, const std::stri
   const binding::NameTable names = all_functions();
   try {
     script::Program program = script::load(file, source, options.encoding, names);
+    if (!options.headless && term::can_run_live()) {
+      // The person at the terminal saw the screen: no dump.
+      return term::run_live(machine, [&](script::Console& console) {
+        script::run(program, console, {.max_steps = options.max_steps});
+        return 0;
+      });
+    }
     HeadlessConsole console(options.keys);
     script::run(program, console, {.max_steps = options.max_steps});
   } catch (const script::ScriptError& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
+  } catch (const std::runtime_error& error) {  // a terminal the live view cannot drive
+    std::fprintf(stderr, "textvid: %s\n", error.what());
+    return 2;
   }
   print_dump(machine, options.dump);
   return 0;

@@ -310,7 +310,7 @@ void InputDecoder::protocol_key(const Parameters& parameters, int code, int shif
   }
   if (code >= first_private_key && code <= last_private_key) return;  // lock, media, F13 and up
   if (text > 0 && !modifiers.ctrl) {
-    character(static_cast<char32_t>(text), {});
+    text_key(static_cast<char32_t>(text), modifiers);  // what the key typed, Alt or not
     return;
   }
   auto typed = static_cast<char32_t>(modifiers.shift && shifted_code > 0 ? shifted_code : code);
@@ -338,6 +338,10 @@ void InputDecoder::character(char32_t character, Modifiers modifiers) {
       return;
     }
   }
+  text_key(character, modifiers);
+}
+
+void InputDecoder::text_key(char32_t character, Modifiers modifiers) {
   const auto byte = display::from_unicode(character);
   if (byte && *byte >= 0x20 && *byte != 0x7F) key(*byte, modifiers);
 }

@@ -50,7 +50,11 @@ class InputDecoder {
 
   void control_sequence(const Parameters& parameters, char final);
   void protocol_key(const Parameters& parameters, int code, int shifted_code, int text);
+  // A typed character: with Alt, a letter is its Alt code.
   void character(char32_t character, Modifiers modifiers);
+  // Its code page 437 byte; nothing for control characters and characters
+  // code page 437 lacks.
+  void text_key(char32_t character, Modifiers modifiers);
   void mouse(int code, bool released, int column, int row);
   void key(int code, Modifiers modifiers);
 

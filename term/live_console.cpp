@@ -23,6 +23,7 @@ constexpr std::uint8_t shift_keys = platform::shift_flag::right_shift |
 }  // namespace
 
 int LiveConsole::inkey(script::KeyWait wait) {
+  begin_call();
   pump(milliseconds{0});
   if (keys_.empty() && wait.kind != script::KeyWait::Kind::none) {
     const bool forever = wait.kind == script::KeyWait::Kind::forever;
@@ -48,8 +49,14 @@ int LiveConsole::inkey(script::KeyWait wait) {
 }
 
 void LiveConsole::poll() {
+  begin_call();
   pump(milliseconds{0});
   if (Clock::now() - last_frame_ >= frame_interval) draw();
+}
+
+void LiveConsole::begin_call() {
+  buttons_shown_ = buttons_;
+  shift_shown_ = 0;
 }
 
 void LiveConsole::pump(milliseconds wait) {
@@ -57,24 +64,34 @@ void LiveConsole::pump(milliseconds wait) {
   const Clock::time_point now = Clock::now();
   decoder_.feed(bytes, now);
   decoder_.expire(now);
-  for (const InputEvent& event : decoder_.take_events()) handle(event, now);
+  for (const InputEvent& event : decoder_.take_events()) handle(event);
   if (const int signal = terminal_.handle_signals()) throw Interrupted{signal};
-  feed_mouse();
+  platform::MouseDriver& mouse = machine_.mouse();
+  platform::MouseDriver::State state = mouse.state();
+  state.buttons = buttons_shown_;
+  mouse.set_state(state);
   const auto kernel_state = terminal_.kernel_shift_state();
-  const std::uint8_t held = kernel_state ? kernel_shift_flags(*kernel_state) : shifts_.flags(now);
+  shift_shown_ |= kernel_state ? kernel_shift_flags(*kernel_state) : shifts_.flags();
   platform::KeyboardBios& keyboard = machine_.keyboard();
-  keyboard.set_shift_flags(static_cast<std::uint8_t>((keyboard.shift_flags() & ~shift_keys) | held));
+  keyboard.set_shift_flags(
+      static_cast<std::uint8_t>((keyboard.shift_flags() & ~shift_keys) | shift_shown_));
 }
 
-void LiveConsole::handle(const InputEvent& event, Clock::time_point now) {
+void LiveConsole::handle(const InputEvent& event) {
   std::visit(
-      [&](const auto& e) {
+      [this](const auto& e) {
         using Event = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<Event, KeyPress>) {
           if (keys_.size() < key_buffer_size) keys_.push_back(e.code);
-          shifts_.key(e.modifiers, now);
+          shifts_.key();
         } else if constexpr (std::is_same_v<Event, MouseReport>) {
-          mouse_reports_.push_back(e);
+          buttons_ = e.buttons;
+          buttons_shown_ |= e.buttons;
+          // The driver's pointer stays on the screen, as a PC driver keeps it.
+          machine_.mouse().set_state(
+              {.buttons = 0,
+               .x = static_cast<std::uint16_t>(std::min(e.column, platform::screen_columns - 1) * 8),
+               .y = static_cast<std::uint16_t>(std::min(e.row, platform::screen_rows - 1) * 8)});
           shifts_.mouse(e.modifiers);
         } else if constexpr (std::is_same_v<Event, ModifierChange>) {
           shifts_.modifier_key(e);
@@ -91,22 +108,6 @@ void LiveConsole::handle(const InputEvent& event, Clock::time_point now) {
         }
       },
       event);
-}
-
-// Reports go to the driver in order, but a press of a new button ends the
-// batch: the script gets until the next pump to see it, even when the
-// release came in the same read.
-void LiveConsole::feed_mouse() {
-  platform::MouseDriver& mouse = machine_.mouse();
-  while (!mouse_reports_.empty()) {
-    const MouseReport report = mouse_reports_.front();
-    mouse_reports_.pop_front();
-    const std::uint16_t before = mouse.state().buttons;
-    mouse.set_state({.buttons = report.buttons,
-                     .x = static_cast<std::uint16_t>(std::min(report.column, platform::screen_columns - 1) * 8),
-                     .y = static_cast<std::uint16_t>(std::min(report.row, platform::screen_rows - 1) * 8)});
-    if ((report.buttons & ~before) != 0) break;
-  }
 }
 
 void LiveConsole::draw() {

@@ -45,10 +45,11 @@ class LiveConsole final : public script::Console {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // A console call begins: what the script saw is settled.
+  void begin_call();
   // Reads what the terminal sends within `wait` and passes it on.
   void pump(std::chrono::milliseconds wait);
-  void handle(const InputEvent& event, Clock::time_point now);
-  void feed_mouse();
+  void handle(const InputEvent& event);
   void draw();
 
   platform::Machine& machine_;
@@ -56,7 +57,13 @@ class LiveConsole final : public script::Console {
   InputDecoder decoder_;
   ShiftTracker shifts_;
   std::deque<int> keys_;
-  std::deque<MouseReport> mouse_reports_;
+  // A button or shift key pressed during a console call shows until the
+  // script has run after it, even when released within the same call (a
+  // quick click or Alt tap while INKEY waits): the machine gets what was
+  // held at any time since the call began.
+  std::uint16_t buttons_ = 0;
+  std::uint16_t buttons_shown_ = 0;
+  std::uint8_t shift_shown_ = 0;
   std::vector<std::string> printed_;
   Clock::time_point last_frame_{};
 };

@@ -31,18 +31,15 @@ void ShiftTracker::protocol_reports_modifiers() { protocol_ = true; }
 
 void ShiftTracker::mouse(Modifiers modifiers) { mouse_flags_ = flags_of(modifiers); }
 
-void ShiftTracker::key(Modifiers modifiers, Clock::time_point now) {
-  key_flags_ = flags_of(modifiers);
-  key_flags_until_ = now + key_hold;
-}
+// The last mouse report is no longer news of the shift keys.
+void ShiftTracker::key() { mouse_flags_ = 0; }
 
 void ShiftTracker::focus_lost() {
   held_ = 0;
   mouse_flags_ = 0;
-  key_flags_ = 0;
 }
 
-std::uint8_t ShiftTracker::flags(Clock::time_point now) const {
+std::uint8_t ShiftTracker::flags() const {
   if (protocol_) {
     const auto held = [this](ModifierKey key) { return (held_ & bit(key)) != 0; };
     return static_cast<std::uint8_t>(
@@ -51,7 +48,7 @@ std::uint8_t ShiftTracker::flags(Clock::time_point now) const {
         (held(ModifierKey::left_ctrl) || held(ModifierKey::right_ctrl) ? flag::ctrl : 0) |
         (held(ModifierKey::left_alt) || held(ModifierKey::right_alt) ? flag::alt : 0));
   }
-  return static_cast<std::uint8_t>(mouse_flags_ | (now < key_flags_until_ ? key_flags_ : 0));
+  return mouse_flags_;
 }
 
 std::uint8_t kernel_shift_flags(std::uint8_t kernel_state) {

@@ -3,12 +3,13 @@
 //  - on the Linux console, the kernel's own shift state (kernel_shift_flags);
 //  - the keyboard protocol's events for the shift keys themselves: exact,
 //    and once the terminal is known to send them they alone count;
-//  - elsewhere, the modifiers each mouse report carries (right while the
-//    mouse moves), and for key_hold after a key typed with modifiers,
-//    those: a terminal tells nothing of a shift key held on its own.
+//  - elsewhere, the modifiers the last mouse report carried, until a key
+//    comes: right while the mouse moves or clicks. A key typed with Alt
+//    arrives as its Alt code for INKEY but does not raise the flag: it
+//    tells nothing of how long Alt is held, and a script would take it for
+//    Alt pressed alone.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 
 #include "term/input_event.hpp"
@@ -17,18 +18,15 @@ namespace textvid::term {
 
 class ShiftTracker {
  public:
-  using Clock = std::chrono::steady_clock;
-  static constexpr std::chrono::milliseconds key_hold{200};
-
   void modifier_key(ModifierChange change);
   // The terminal said it reports the shift keys (protocol flag 8).
   void protocol_reports_modifiers();
   void mouse(Modifiers modifiers);
-  void key(Modifiers modifiers, Clock::time_point now);
+  void key();
   // Keys released while the window had no focus are never reported.
   void focus_lost();
 
-  std::uint8_t flags(Clock::time_point now) const;
+  std::uint8_t flags() const;
   // Whether the shift keys are followed exactly.
   bool exact() const { return protocol_; }
 
@@ -36,8 +34,6 @@ class ShiftTracker {
   bool protocol_ = false;
   std::uint8_t held_ = 0;  // bit n: ModifierKey n is down
   std::uint8_t mouse_flags_ = 0;
-  std::uint8_t key_flags_ = 0;
-  Clock::time_point key_flags_until_{};
 };
 
 // The shift flags of the Linux kernel's keyboard shift state (the byte the
