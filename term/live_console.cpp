@@ -16,7 +16,7 @@ using std::chrono::milliseconds;
 constexpr int reports_all_keys = 8;
 
 // Lock and insert states the terminal cannot tell stay as they were.
-constexpr std::uint8_t shift_keys = platform::shift_flag::right_shift |
+constexpr std::uint8_t shift_key_bits = platform::shift_flag::right_shift |
                                     platform::shift_flag::left_shift |
                                     platform::shift_flag::ctrl | platform::shift_flag::alt;
 
@@ -55,8 +55,9 @@ void LiveConsole::poll() {
 }
 
 void LiveConsole::begin_call() {
-  buttons_shown_ = buttons_;
-  shift_shown_ = 0;
+  const Clock::time_point now = Clock::now();
+  buttons_.begin_call(now);
+  shift_keys_.begin_call(now);
 }
 
 void LiveConsole::pump(milliseconds wait) {
@@ -64,32 +65,34 @@ void LiveConsole::pump(milliseconds wait) {
   const Clock::time_point now = Clock::now();
   decoder_.feed(bytes, now);
   decoder_.expire(now);
-  for (const InputEvent& event : decoder_.take_events()) handle(event);
+  const auto kernel_state = terminal_.kernel_shift_state();
+  for (const InputEvent& event : decoder_.take_events()) {
+    handle(event, now);
+    if (!kernel_state) shift_keys_.update(shifts_.flags(), now);
+  }
   if (const int signal = terminal_.handle_signals()) throw Interrupted{signal};
+  if (kernel_state) shift_keys_.update(kernel_shift_flags(*kernel_state), now);
   platform::MouseDriver& mouse = machine_.mouse();
   platform::MouseDriver::State state = mouse.state();
-  state.buttons = buttons_shown_;
+  state.buttons = buttons_.shown();
   mouse.set_state(state);
-  const auto kernel_state = terminal_.kernel_shift_state();
-  shift_shown_ |= kernel_state ? kernel_shift_flags(*kernel_state) : shifts_.flags();
   platform::KeyboardBios& keyboard = machine_.keyboard();
-  keyboard.set_shift_flags(
-      static_cast<std::uint8_t>((keyboard.shift_flags() & ~shift_keys) | shift_shown_));
+  keyboard.set_shift_flags(static_cast<std::uint8_t>((keyboard.shift_flags() & ~shift_key_bits) |
+                                                     shift_keys_.shown()));
 }
 
-void LiveConsole::handle(const InputEvent& event) {
+void LiveConsole::handle(const InputEvent& event, Clock::time_point now) {
   std::visit(
-      [this](const auto& e) {
+      [this, now](const auto& e) {
         using Event = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<Event, KeyPress>) {
           if (keys_.size() < key_buffer_size) keys_.push_back(e.code);
           shifts_.key();
         } else if constexpr (std::is_same_v<Event, MouseReport>) {
-          buttons_ = e.buttons;
-          buttons_shown_ |= e.buttons;
+          buttons_.update(e.buttons, now);
           // The driver's pointer stays on the screen, as a PC driver keeps it.
           machine_.mouse().set_state(
-              {.buttons = 0,
+              {.buttons = buttons_.shown(),
                .x = static_cast<std::uint16_t>(std::min(e.column, platform::screen_columns - 1) * 8),
                .y = static_cast<std::uint16_t>(std::min(e.row, platform::screen_rows - 1) * 8)});
           shifts_.mouse(e.modifiers);

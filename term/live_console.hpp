@@ -13,6 +13,7 @@
 #include "platform/machine.hpp"
 #include "script/console.hpp"
 #include "term/input_decoder.hpp"
+#include "term/press_latch.hpp"
 #include "term/shift_tracker.hpp"
 #include "term/terminal.hpp"
 
@@ -49,7 +50,7 @@ class LiveConsole final : public script::Console {
   void begin_call();
   // Reads what the terminal sends within `wait` and passes it on.
   void pump(std::chrono::milliseconds wait);
-  void handle(const InputEvent& event);
+  void handle(const InputEvent& event, Clock::time_point now);
   void draw();
 
   platform::Machine& machine_;
@@ -57,13 +58,9 @@ class LiveConsole final : public script::Console {
   InputDecoder decoder_;
   ShiftTracker shifts_;
   std::deque<int> keys_;
-  // A button or shift key pressed during a console call shows until the
-  // script has run after it, even when released within the same call (a
-  // quick click or Alt tap while INKEY waits): the machine gets what was
-  // held at any time since the call began.
-  std::uint16_t buttons_ = 0;
-  std::uint16_t buttons_shown_ = 0;
-  std::uint8_t shift_shown_ = 0;
+  // Mouse buttons and shift keys as the script is to see them.
+  PressLatch buttons_;
+  PressLatch shift_keys_;
   std::vector<std::string> printed_;
   Clock::time_point last_frame_{};
 };

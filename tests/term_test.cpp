@@ -11,6 +11,7 @@
 #include "term/frame.hpp"
 #include "term/glyph_table.hpp"
 #include "term/input_decoder.hpp"
+#include "term/press_latch.hpp"
 #include "term/shift_tracker.hpp"
 #include "term/undo_stack.hpp"
 
@@ -250,6 +251,25 @@ TEST(ShiftTracker, KernelShiftState) {
       {0x0C, flag::ctrl | flag::alt},
   };
   for (const auto& c : cases) EXPECT_EQ(kernel_shift_flags(c.kernel), c.flags) << int{c.kernel};
+}
+
+TEST(PressLatch, ATapShowsUntilACallBeginsHoldAfterIt) {
+  PressLatch latch;
+  const Clock::time_point t0{};
+  latch.update(0x08, t0);  // down and up before the script looked
+  latch.update(0x00, t0 + 1ms);
+  EXPECT_EQ(latch.shown(), 0x08);
+  latch.begin_call(t0 + 99ms);
+  EXPECT_EQ(latch.shown(), 0x08);
+  latch.begin_call(t0 + 100ms);
+  EXPECT_EQ(latch.shown(), 0x00);
+
+  latch.update(0x01, t0 + 200ms);  // held long: the release shows when a call begins
+  latch.update(0x03, t0 + 250ms);
+  latch.update(0x02, t0 + 390ms);
+  EXPECT_EQ(latch.shown(), 0x03);
+  latch.begin_call(t0 + 400ms);
+  EXPECT_EQ(latch.shown(), 0x02);
 }
 
 TEST(CellStyle, PcColoursOnA256ColourTerminal) {
