@@ -16,7 +16,8 @@ Frame compose_frame(std::span<const std::uint8_t, platform::page_bytes> page,
   Frame frame;
   for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = {page[2 * i], page[2 * i + 1]};
   if (mouse_cursor) {
-    Cell& cell = frame[static_cast<std::size_t>(mouse_cursor->row * screen_columns + mouse_cursor->column)];
+    Cell& cell =
+        frame[static_cast<std::size_t>(mouse_cursor->row * screen_columns + mouse_cursor->column)];
     cell.attribute ^= 0x77;
   }
   return frame;

@@ -27,7 +27,8 @@ constexpr int first_private_key = 57344, last_private_key = 63743;
 
 Modifiers protocol_modifiers(int value) {
   const int bits = std::max(value - 1, 0);
-  return {.shift = (bits & shift_bit) != 0, .alt = (bits & alt_bit) != 0,
+  return {.shift = (bits & shift_bit) != 0,
+          .alt = (bits & alt_bit) != 0,
           .ctrl = (bits & ctrl_bit) != 0};
 }
 
@@ -48,9 +49,11 @@ std::optional<ModifierKey> modifier_key(int number) {
 // keypad (reported apart only when the terminal is asked to).
 std::optional<int> protocol_function_key(int number) {
   constexpr std::array<int, 28> keypad = {
-      '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '/', '*', '-',
-      '+', key::enter, '=', ',', key::left, key::right, key::up, key::down,
-      key::page_up, key::page_down, key::home, key::end, key::insert, key::del};
+      '0',       '1',        '2',         '3',        '4',          '5',
+      '6',       '7',        '8',         '9',        '.',          '/',
+      '*',       '-',        '+',         key::enter, '=',          ',',
+      key::left, key::right, key::up,     key::down,  key::page_up, key::page_down,
+      key::home, key::end,   key::insert, key::del};
   switch (number) {
     case 27: return key::escape;
     case 13: return key::enter;
@@ -361,9 +364,11 @@ void InputDecoder::mouse(int code, bool released, int column, int row) {
       buttons_ |= driver_bit[static_cast<std::size_t>(button)];
     }
   }
-  events_.push_back(MouseReport{buttons_, std::max(column, 0), std::max(row, 0),
-                                {.shift = (code & 4) != 0, .alt = (code & 8) != 0,
-                                 .ctrl = (code & 16) != 0}});
+  events_.push_back(
+      MouseReport{buttons_,
+                  std::max(column, 0),
+                  std::max(row, 0),
+                  {.shift = (code & 4) != 0, .alt = (code & 8) != 0, .ctrl = (code & 16) != 0}});
 }
 
 void InputDecoder::key(int code, Modifiers modifiers) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <type_traits>
 
 #include "platform/keyboard_bios.hpp"
@@ -17,8 +18,8 @@ constexpr int reports_all_keys = 8;
 
 // Lock and insert states the terminal cannot tell stay as they were.
 constexpr std::uint8_t shift_key_bits = platform::shift_flag::right_shift |
-                                    platform::shift_flag::left_shift |
-                                    platform::shift_flag::ctrl | platform::shift_flag::alt;
+                                        platform::shift_flag::left_shift |
+                                        platform::shift_flag::ctrl | platform::shift_flag::alt;
 
 }  // namespace
 
@@ -77,8 +78,8 @@ void LiveConsole::pump(milliseconds wait) {
   state.buttons = buttons_.shown();
   mouse.set_state(state);
   platform::KeyboardBios& keyboard = machine_.keyboard();
-  keyboard.set_shift_flags(static_cast<std::uint8_t>((keyboard.shift_flags() & ~shift_key_bits) |
-                                                     shift_keys_.shown()));
+  keyboard.set_shift_flags(
+      static_cast<std::uint8_t>((keyboard.shift_flags() & ~shift_key_bits) | shift_keys_.shown()));
 }
 
 void LiveConsole::handle(const InputEvent& event, Clock::time_point now) {
@@ -90,12 +91,13 @@ void LiveConsole::handle(const InputEvent& event, Clock::time_point now) {
           shifts_.key();
         } else if constexpr (std::is_same_v<Event, MouseReport>) {
           buttons_.update(e.buttons, now);
-          // The driver's pointer stays on the screen, as a PC driver keeps it.
-          machine_.mouse().set_state(
-              {.buttons = buttons_.shown(),
-               .x = static_cast<std::uint16_t>(std::min(e.column, platform::screen_columns - 1) * 8),
-               .y = static_cast<std::uint16_t>(std::min(e.row, platform::screen_rows - 1) * 8)});
           shifts_.mouse(e.modifiers);
+          // The pointer stays on the screen, as a PC's driver keeps it.
+          platform::MouseDriver::State state = machine_.mouse().state();
+          state.x =
+              static_cast<std::uint16_t>(std::min(e.column, platform::screen_columns - 1) * 8);
+          state.y = static_cast<std::uint16_t>(std::min(e.row, platform::screen_rows - 1) * 8);
+          machine_.mouse().set_state(state);
         } else if constexpr (std::is_same_v<Event, ModifierChange>) {
           shifts_.modifier_key(e);
         } else if constexpr (std::is_same_v<Event, FocusChange>) {

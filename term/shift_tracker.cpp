@@ -14,7 +14,9 @@ std::uint8_t flags_of(Modifiers modifiers) {
                                    (modifiers.alt ? flag::alt : 0));
 }
 
-constexpr std::uint8_t bit(ModifierKey key) { return static_cast<std::uint8_t>(1u << static_cast<int>(key)); }
+constexpr std::uint8_t bit(ModifierKey key) {
+  return static_cast<std::uint8_t>(1u << static_cast<int>(key));
+}
 
 }  // namespace
 
@@ -59,10 +61,9 @@ std::uint8_t kernel_shift_flags(std::uint8_t kernel_state) {
   const auto any = [kernel_state](std::uint8_t bits) { return (kernel_state & bits) != 0; };
   // A keymap may give only the plain Shift bit; it then counts as the left key.
   const bool left_shift = any(shift_left) || (any(shift) && !any(shift_right));
-  return static_cast<std::uint8_t>((left_shift ? flag::left_shift : 0) |
-                                   (any(shift_right) ? flag::right_shift : 0) |
-                                   (any(ctrl | ctrl_left | ctrl_right) ? flag::ctrl : 0) |
-                                   (any(alt | alt_gr) ? flag::alt : 0));
+  return static_cast<std::uint8_t>(
+      (left_shift ? flag::left_shift : 0) | (any(shift_right) ? flag::right_shift : 0) |
+      (any(ctrl | ctrl_left | ctrl_right) ? flag::ctrl : 0) | (any(alt | alt_gr) ? flag::alt : 0));
 }
 
 }  // namespace textvid::term

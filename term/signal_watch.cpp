@@ -14,7 +14,8 @@
 namespace textvid::term {
 namespace {
 
-constexpr std::array<int, 6> recorded_signals = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr std::array<int, 6> recorded_signals = {SIGINT,  SIGTERM, SIGHUP,
+                                                 SIGTSTP, SIGCONT, SIGWINCH};
 constexpr std::array<int, 6> crash_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 
 // Shared with the handlers: only lock-free atomics, and data written before

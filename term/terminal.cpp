@@ -1,6 +1,7 @@
 #include "term/terminal.hpp"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -11,7 +12,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <langinfo.h>
 #include <stdexcept>
 
 #include "term/glyph_table.hpp"
@@ -64,11 +64,13 @@ Terminal::Terminal() {
   steps_.push({[previous_ctype] { std::setlocale(LC_CTYPE, previous_ctype.c_str()); },
                [live_ctype] { std::setlocale(LC_CTYPE, live_ctype.c_str()); }});
 
-  if (tcgetattr(STDIN_FILENO, &original_) != 0) throw std::runtime_error("cannot read the terminal's mode");
+  if (tcgetattr(STDIN_FILENO, &original_) != 0)
+    throw std::runtime_error("cannot read the terminal's mode");
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     const char* type = std::getenv("TERM");
-    throw std::runtime_error(std::string("cannot drive terminal type '") + (type ? type : "") + "'");
+    throw std::runtime_error(std::string("cannot drive terminal type '") + (type ? type : "") +
+                             "'");
   }
   set_term(screen_);
   steps_.push({[] { endwin(); },
@@ -104,8 +106,10 @@ Terminal::Terminal() {
   switch_mode(std::string(keyboard_push), std::string(keyboard_pop));
   emit(keyboard_query);
 
-  if (has_colors() && start_color() == OK) colours_.count = COLORS;
-  else colours_.count = 0;
+  if (has_colors() && start_color() == OK)
+    colours_.count = COLORS;
+  else
+    colours_.count = 0;
   colours_.blinks = !capability("blink").empty();
   glyphs_ = glyph_table();
   char state = tioclinux_shift_state;

@@ -39,7 +39,8 @@ Output shell(const std::string& command) {
   if (pipe == nullptr) return output;
   std::array<char, 4096> buffer;
   std::size_t got = 0;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.text.append(buffer.data(), got);
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    output.text.append(buffer.data(), got);
   const int status = pclose(pipe);
   output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return output;
@@ -82,23 +83,37 @@ struct PaneRow {
 void apply_sgr(const std::string& parameters, PaneCell& style) {
   std::vector<int> values;
   std::stringstream in(parameters);
-  for (std::string value; std::getline(in, value, ';');) values.push_back(value.empty() ? 0 : std::stoi(value));
+  for (std::string value; std::getline(in, value, ';');)
+    values.push_back(value.empty() ? 0 : std::stoi(value));
   if (values.empty()) values.push_back(0);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const int v = values[i];
-    if (v == 0) style = {};
-    else if (v == 1) style.bold = true;
-    else if (v == 5) style.blink = true;
-    else if (v == 7) style.reverse = true;
-    else if (v == 22) style.bold = false;
-    else if (v == 25) style.blink = false;
-    else if (v == 27) style.reverse = false;
-    else if (v >= 30 && v <= 37) style.foreground = v - 30;
-    else if (v >= 40 && v <= 47) style.background = v - 40;
-    else if (v >= 90 && v <= 97) style.foreground = v - 90 + 8;
-    else if (v >= 100 && v <= 107) style.background = v - 100 + 8;
-    else if (v == 39) style.foreground = -1;
-    else if (v == 49) style.background = -1;
+    if (v == 0)
+      style = {};
+    else if (v == 1)
+      style.bold = true;
+    else if (v == 5)
+      style.blink = true;
+    else if (v == 7)
+      style.reverse = true;
+    else if (v == 22)
+      style.bold = false;
+    else if (v == 25)
+      style.blink = false;
+    else if (v == 27)
+      style.reverse = false;
+    else if (v >= 30 && v <= 37)
+      style.foreground = v - 30;
+    else if (v >= 40 && v <= 47)
+      style.background = v - 40;
+    else if (v >= 90 && v <= 97)
+      style.foreground = v - 90 + 8;
+    else if (v >= 100 && v <= 107)
+      style.background = v - 100 + 8;
+    else if (v == 39)
+      style.foreground = -1;
+    else if (v == 49)
+      style.background = -1;
     else if ((v == 38 || v == 48) && i + 2 < values.size() && values[i + 1] == 5) {
       (v == 38 ? style.foreground : style.background) = values[i + 2];
       i += 2;
@@ -194,10 +209,10 @@ echo $status > status.new && mv status.new status   # whole when seen
 exec sleep 600
 )";
     tmux_ = "tmux -S " + quoted((folder_ / "socket").string()) + " -f /dev/null ";
-    const Output started = shell(
-        tmux_ + "new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-        " bash " + quoted(wrapper.string()) + " " + quoted(folder_.string()) + " " +
-        quoted(TEXTVID_BINARY) + " " + quoted(TEXTVID_PROBE));
+    const Output started = shell(tmux_ + "new-session -d -x " + std::to_string(columns) + " -y " +
+                                 std::to_string(rows) + " bash " + quoted(wrapper.string()) + " " +
+                                 quoted(folder_.string()) + " " + quoted(TEXTVID_BINARY) + " " +
+                                 quoted(TEXTVID_PROBE));
     EXPECT_EQ(started.status, 0) << "tmux did not start";
   }
   ~LiveProbe() {
@@ -254,7 +269,8 @@ exec sleep 600
     });
     const std::vector<std::string> rows = lines();
     EXPECT_TRUE(seen) << "row " << row << " never became: " << text << "\nit is: "
-                      << (row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)] : "");
+                      << (row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)]
+                                                              : "");
     return seen;
   }
   bool wait_for_file(const std::string& name) {
@@ -276,7 +292,8 @@ exec sleep 600
 
   // The terminal as the wrapper shell found it: main screen, no mouse
   // reports, cursor shown, the same termios mode.
-  void expect_restored(const std::string& before_file = "before", const std::string& after_file = "after") {
+  void expect_restored(const std::string& before_file = "before",
+                       const std::string& after_file = "after") {
     EXPECT_EQ(pane("alternate_on"), "0");
     EXPECT_EQ(pane("mouse_any_flag") + pane("mouse_all_flag") + pane("mouse_sgr_flag") +
                   pane("mouse_button_flag") + pane("mouse_standard_flag"),
@@ -300,7 +317,9 @@ class LiveTerminal : public ::testing::Test {
 };
 
 // "║ text...║" of row `row` of the probe's screen.
-std::string probe_row(const std::string& text) { return "║ " + text + std::string(77 - text.size(), ' ') + "║"; }
+std::string probe_row(const std::string& text) {
+  return "║ " + text + std::string(77 - text.size(), ' ') + "║";
+}
 
 TEST_F(LiveTerminal, DrawsThePageWithGlyphsAndColours) {
   LiveProbe probe(80, 25);
@@ -320,8 +339,7 @@ TEST_F(LiveTerminal, DrawsThePageWithGlyphsAndColours) {
       {0, 0, "╔", 240, 130, false},  // under the mouse cursor: 1Fh XOR 77h = 68h
       {0, 1, "═", 231, 19, false},   // 1Fh: white on blue
       {1, 2, "L", 227, 19, false},   // 1Eh: yellow on blue
-      {2, 2, "░", 231, 19, false},
-      {2, 7, "☺", 231, 19, false},
+      {2, 2, "░", 231, 19, false},  {2, 7, "☺", 231, 19, false},
       {3, 3, "y", 227, 124, false},  // 4Eh: yellow on red
       {3, 21, "b", 227, 19, true},   // 9Eh: blinking yellow on blue
   };
@@ -340,15 +358,20 @@ TEST_F(LiveTerminal, KeysReachInkey) {
   const struct {
     std::string tmux_keys;  // key names, or bytes to send as they are
     std::string bytes;
-    std::string shown;      // the probe's key line
+    std::string shown;  // the probe's key line
   } keys[] = {
-      {"a", "", "key    97"},        {"Up", "", "key     5"},
-      {"F1", "", "key    28"},       {"F2", "", "key    -1"},
-      {"NPage", "", "key     3"},    {"Home", "", "key     1"},
-      {"DC", "", "key     7"},       {"Enter", "", "key    13"},
-      {"M-f", "", "key   289"},      {"Escape", "", "key    27"},
-      {"", "\xC3\xA9", "key   130"},  // é
-      {"", "\x1b[122;3u", "key   300"},  // Alt+Z in the keyboard protocol
+      {"a", "", "key    97"},
+      {"Up", "", "key     5"},
+      {"F1", "", "key    28"},
+      {"F2", "", "key    -1"},
+      {"NPage", "", "key     3"},
+      {"Home", "", "key     1"},
+      {"DC", "", "key     7"},
+      {"Enter", "", "key    13"},
+      {"M-f", "", "key   289"},
+      {"Escape", "", "key    27"},
+      {"", "\xC3\xA9", "key   130"},              // é
+      {"", "\x1b[122;3u", "key   300"},           // Alt+Z in the keyboard protocol
       {"", "\x1b[97;1:3u\x1b[98u", "key    98"},  // a release, then b
   };
   for (const auto& key : keys) {

@@ -65,49 +65,59 @@ struct DecodeCase {
 };
 
 void expect_decodes(const std::vector<DecodeCase>& cases) {
-  for (const DecodeCase& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << "bytes: " << c.bytes.substr(1);
+  for (const DecodeCase& c : cases)
+    EXPECT_EQ(decode(c.bytes), c.events) << "bytes: " << c.bytes.substr(1);
 }
 
 TEST(InputDecoder, TextAndControlBytes) {
   expect_decodes({
       {"a", {"key 97"}},
       {"Z~", {"key 90", "key 126"}},
-      {"\xC3\xA9", {"key 130"}},          // é, code page 437 82h
-      {"\xE2\x95\x94", {"key 201"}},      // ╔
-      {"\xE2\x82\xAC", {}},               // € is not in code page 437
+      {"\xC3\xA9", {"key 130"}},      // é, code page 437 82h
+      {"\xE2\x95\x94", {"key 201"}},  // ╔
+      {"\xE2\x82\xAC", {}},           // € is not in code page 437
       {"\r", {"key 13"}},
       {"\x7F", {"key 8"}},
       {"\x08", {"key 8"}},
       {"\t", {"key 9"}},
       {"\x01\x13", {"key 1", "key 19"}},  // Ctrl+A, Ctrl+S
-      {"\xFF" "a", {"key 97"}},           // a byte no character starts with is dropped
+      {"\377a", {"key 97"}},              // a byte no character starts with is dropped
   });
 }
 
 TEST(InputDecoder, FunctionKeysOfLegacyTerminals) {
   expect_decodes({
-      {"\x1b[A", {"key 5"}},        {"\x1bOB", {"key 24"}},
-      {"\x1b[D", {"key 19"}},       {"\x1b[C", {"key 4"}},
-      {"\x1b[H", {"key 1"}},        {"\x1bOF", {"key 6"}},
-      {"\x1b[1~", {"key 1"}},       {"\x1b[4~", {"key 6"}},
-      {"\x1b[5~", {"key 18"}},      {"\x1b[6~", {"key 3"}},
-      {"\x1b[2~", {"key 22"}},      {"\x1b[3~", {"key 7"}},
-      {"\x1bOP", {"key 28"}},       {"\x1bOS", {"key -3"}},
-      {"\x1b[15~", {"key -4"}},     {"\x1b[21~", {"key -9"}},
-      {"\x1b[[A", {"key 28"}},      {"\x1b[[E", {"key -4"}},  // the Linux console
+      {"\x1b[A", {"key 5"}},         {"\x1bOB", {"key 24"}},
+      {"\x1b[D", {"key 19"}},        {"\x1b[C", {"key 4"}},
+      {"\x1b[H", {"key 1"}},         {"\x1bOF", {"key 6"}},
+      {"\x1b[1~", {"key 1"}},        {"\x1b[4~", {"key 6"}},
+      {"\x1b[5~", {"key 18"}},       {"\x1b[6~", {"key 3"}},
+      {"\x1b[2~", {"key 22"}},       {"\x1b[3~", {"key 7"}},
+      {"\x1bOP", {"key 28"}},        {"\x1bOS", {"key -3"}},
+      {"\x1b[15~", {"key -4"}},      {"\x1b[21~", {"key -9"}},
+      {"\x1b[[A", {"key 28"}},       {"\x1b[[E", {"key -4"}},  // the Linux console
       {"\x1b[1;5A", {"key 5 ctrl"}}, {"\x1b[1;3D", {"key 19 alt"}},
-      {"\x1b[Z", {"key 9"}},
-      {"\x1b[1;2x", {}},  // unknown sequences are skipped whole
+      {"\x1b[Z", {"key 9"}},         {"\x1b[1;2x", {}},  // unknown sequences are skipped whole
   });
 }
 
 TEST(InputDecoder, AltLettersAsEscapePrefix) {
   expect_decodes({
-      {"\x1b" "a", {"key 286 alt"}},
-      {"\x1b" "F", {"key 289 alt"}},
-      {"\x1b" "z", {"key 300 alt"}},
-      {"\x1b" "m", {"key 306 alt"}},
-      {"\x1b" "1", {"key 49 alt"}},  // Alt with a non-letter: the key itself
+      {"\x1b"
+       "a",
+       {"key 286 alt"}},
+      {"\x1b"
+       "F",
+       {"key 289 alt"}},
+      {"\x1b"
+       "z",
+       {"key 300 alt"}},
+      {"\x1b"
+       "m",
+       {"key 306 alt"}},
+      {"\x1b"
+       "1",
+       {"key 49 alt"}},  // Alt with a non-letter: the key itself
       {"\x1b\x1b[A", {"key 27", "key 5"}},
   });
 }
@@ -116,24 +126,24 @@ TEST(InputDecoder, ProgressiveKeyboardProtocol) {
   expect_decodes({
       {"\x1b[97u", {"key 97"}},
       {"\x1b[97;2u", {"key 65 shift"}},
-      {"\x1b[49:33;2u", {"key 33 shift"}},        // the shifted key reported
-      {"\x1b[97;65u", {"key 65"}},                // Caps Lock (64) on
-      {"\x1b[97;2;65u", {"key 65 shift"}},        // with its text
-      {"\x1b[97;;229u", {"key 134"}},             // text å, typed with Option
+      {"\x1b[49:33;2u", {"key 33 shift"}},  // the shifted key reported
+      {"\x1b[97;65u", {"key 65"}},          // Caps Lock (64) on
+      {"\x1b[97;2;65u", {"key 65 shift"}},  // with its text
+      {"\x1b[97;;229u", {"key 134"}},       // text å, typed with Option
       {"\x1b[97;5u", {"key 1 ctrl"}},
       {"\x1b[102;3u", {"key 289 alt"}},
-      {"\x1b[97;1:2u", {"key 97"}},               // repeat
-      {"\x1b[97;1:3u", {}},                       // release
+      {"\x1b[97;1:2u", {"key 97"}},  // repeat
+      {"\x1b[97;1:3u", {}},          // release
       {"\x1b[27u", {"key 27"}},
       {"\x1b[13u", {"key 13"}},
       {"\x1b[9u", {"key 9"}},
       {"\x1b[127u", {"key 8"}},
-      {"\x1b[57414u", {"key 13"}},                // keypad Enter
-      {"\x1b[57417u", {"key 19"}},                // keypad Left
-      {"\x1b[57358u", {}},                        // Caps Lock itself
-      {"\x1b[1;1:3A", {}},                        // release of Up
+      {"\x1b[57414u", {"key 13"}},  // keypad Enter
+      {"\x1b[57417u", {"key 19"}},  // keypad Left
+      {"\x1b[57358u", {}},          // Caps Lock itself
+      {"\x1b[1;1:3A", {}},          // release of Up
       {"\x1b[5;1:1~", {"key 18"}},
-      {"\x1b[27;5;97~", {"key 1 ctrl"}},          // xterm's modifyOtherKeys
+      {"\x1b[27;5;97~", {"key 1 ctrl"}},  // xterm's modifyOtherKeys
       {"\x1b[99;5u", {"control interrupt"}},
       {"\x1b[122;5u", {"control suspend"}},
       {"\x1b[92;5u", {"control quit"}},
@@ -144,7 +154,7 @@ TEST(InputDecoder, ProgressiveKeyboardProtocol) {
 TEST(InputDecoder, StandaloneModifierKeys) {
   expect_decodes({
       {"\x1b[57443;3u\x1b[57443;1:3u", {"left_alt down", "left_alt up"}},
-      {"\x1b[57449;3:2u", {}},  // repeat of a held key
+      {"\x1b[57449;3:2u", {}},              // repeat of a held key
       {"\x1b[57453u", {"right_alt down"}},  // AltGr
       {"\x1b[57441;2u\x1b[57447;2u", {"left_shift down", "right_shift down"}},
       {"\x1b[57442;5u\x1b[57448;1:3u", {"left_ctrl down", "right_ctrl up"}},
@@ -157,8 +167,9 @@ TEST(InputDecoder, MouseReports) {
       {"\x1b[<0;11;6M\x1b[<0;11;6m", {"mouse 1 at 10,5", "mouse 0 at 10,5"}},
       {"\x1b[<2;1;1M", {"mouse 2 at 0,0"}},
       {"\x1b[<1;1;1M", {"mouse 4 at 0,0"}},
-      {"\x1b[<0;1;1M\x1b[<2;2;1M\x1b[<0;2;1m", {"mouse 1 at 0,0", "mouse 3 at 1,0", "mouse 2 at 1,0"}},
-      {"\x1b[<32;5;5M", {"mouse 1 at 4,4"}},   // drag: the left button is held
+      {"\x1b[<0;1;1M\x1b[<2;2;1M\x1b[<0;2;1m",
+       {"mouse 1 at 0,0", "mouse 3 at 1,0", "mouse 2 at 1,0"}},
+      {"\x1b[<32;5;5M", {"mouse 1 at 4,4"}},  // drag: the left button is held
       {"\x1b[<35;90;30M", {"mouse 0 at 89,29"}},
       {"\x1b[<43;5;5M", {"mouse 0 at 4,4 alt"}},
       {"\x1b[<55;5;5M", {"mouse 0 at 4,4 shift ctrl"}},
@@ -242,12 +253,14 @@ TEST(ShiftTracker, KernelShiftState) {
     std::uint8_t flags;
   } cases[] = {
       {0x00, 0},
-      {0x01, flag::left_shift},                     // Shift, side not told
-      {0x11, flag::left_shift},                     // left Shift
-      {0x21, flag::right_shift},                    // right Shift
+      {0x01, flag::left_shift},   // Shift, side not told
+      {0x11, flag::left_shift},   // left Shift
+      {0x21, flag::right_shift},  // right Shift
       {0x31, flag::left_shift | flag::right_shift},
-      {0x04, flag::ctrl},   {0x80, flag::ctrl},
-      {0x08, flag::alt},    {0x02, flag::alt},      // Alt, AltGr
+      {0x04, flag::ctrl},
+      {0x80, flag::ctrl},
+      {0x08, flag::alt},
+      {0x02, flag::alt},  // Alt, AltGr
       {0x0C, flag::ctrl | flag::alt},
   };
   for (const auto& c : cases) EXPECT_EQ(kernel_shift_flags(c.kernel), c.flags) << int{c.kernel};
@@ -275,12 +288,13 @@ TEST(PressLatch, ATapShowsUntilACallBeginsHoldAfterIt) {
 TEST(CellStyle, PcColoursOnA256ColourTerminal) {
   // The fixed colours nearest the PC's: 0000AAh is 0000AFh (19), brown
   // AA5500h is AF5F00h (130), 555555h the grey 585858h (240), ...
-  const int expected[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+  const int expected[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                            240, 63, 83, 87, 203, 207, 227, 231};
   for (int colour = 0; colour < 16; ++colour) {
     EXPECT_EQ(terminal_colour(colour, 256), expected[colour]) << colour;
   }
-  EXPECT_EQ(terminal_colour(1, 16), 4);   // ANSI blue
-  EXPECT_EQ(terminal_colour(6, 16), 3);   // brown is ANSI yellow
+  EXPECT_EQ(terminal_colour(1, 16), 4);  // ANSI blue
+  EXPECT_EQ(terminal_colour(6, 16), 3);  // brown is ANSI yellow
   EXPECT_EQ(terminal_colour(14, 16), 11);
   EXPECT_EQ(terminal_colour(12, 8), 1);
 }
@@ -297,7 +311,7 @@ TEST(CellStyle, AttributesOnEachKindOfTerminal) {
       {0x1F, 3, blinking256, {.foreground = 231, .background = 19}},
       {0x9F, 3, blinking256, {.foreground = 231, .background = 19, .blink = true}},
       {0x9F, 3, steady256, {.foreground = 231, .background = 63}},  // bright blue background
-      {0xCE, 3, steady16, {.foreground = 11, .background = 9}},  // bright red
+      {0xCE, 3, steady16, {.foreground = 11, .background = 9}},     // bright red
       {0x1F, 3, blinking8, {.foreground = 7, .background = 4, .bold = true}},
       {0xC7, 3, blinking8, {.foreground = 7, .background = 1, .blink = true}},
       {0x70, 3, monochrome, {.reverse = true}},
