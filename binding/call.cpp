@@ -48,11 +48,14 @@ const Value& arg(int position) {
 }
 
 std::int16_t to_int16(double number) {
+  // The cast truncates toward zero; it is defined while the value fits.
+  if (number > -2147483648.0 && number < 2147483648.0) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(number)));
+  }
   if (!std::isfinite(number)) return 0;
   // fmod is exact, so even 1e300 keeps its true low 16 bits.
   const double low = std::fmod(std::trunc(number), 65536.0);
-  const auto bits = static_cast<std::uint16_t>(static_cast<std::int32_t>(low));
-  return static_cast<std::int16_t>(bits);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(low)));
 }
 
 std::int16_t arg_int(int position) {

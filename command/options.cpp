@@ -52,8 +52,9 @@ DumpFormat dump_format(std::string_view text) {
   if (text == "text") return DumpFormat::text;
   if (text == "hex") return DumpFormat::hex;
   if (text == "ansi") return DumpFormat::ansi;
+  if (text == "png") return DumpFormat::png;
   if (text == "none") return DumpFormat::none;
-  throw UsageError("--dump takes text, hex, ansi or none, not '" + std::string(text) + "'");
+  throw UsageError("--dump takes text, hex, ansi, png or none, not '" + std::string(text) + "'");
 }
 
 class Parser {
@@ -88,6 +89,9 @@ class Parser {
     }
     if (!wants_script && !operands.empty()) throw UsageError("demo takes no SCRIPT");
     if (wants_script) options_.script_path = operands[0];
+    if (options_.dump == DumpFormat::png && !options_.output_path) {
+      throw UsageError("--dump png needs --output FILE");
+    }
     return options_;
   }
 
@@ -127,6 +131,8 @@ class Parser {
       options_.headless = true;
     } else if (name == "--dump") {
       options_.dump = dump_format(value());
+    } else if (name == "--output") {
+      options_.output_path = value();
     } else if (name == "--mode") {
       options_.mode = static_cast<std::uint8_t>(parse_number(value(), 0, 255, name));
     } else if (name == "--mouse") {
@@ -179,7 +185,11 @@ const char* const help_text = R"(usage:
 options of run and demo:
   --headless             run on the emulated machine only and print the
                          screen when the script ends
-  --dump FORMAT          text (default), hex, ansi or none
+  --dump FORMAT          text (default), hex, ansi, png or none; png is a
+                         640x400 picture drawn with the console font of the
+                         Debian package console-data
+  --output FILE          write the dump to FILE, not standard output (png
+                         needs it)
   --mode N               BIOS video mode at start (default 3; 7 is monochrome)
   --mouse X,Y,BUTTONS    a mouse driver with the pointer at pixel X,Y and that
                          button mask (default when headless: 0,0,0)

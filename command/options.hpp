@@ -13,13 +13,14 @@
 namespace textvid::command {
 
 enum class Action { run, demo, check, help, version };
-enum class DumpFormat { text, hex, ansi, none };
+enum class DumpFormat { text, hex, ansi, png, none };
 
 struct Options {
   Action action = Action::help;
   std::string script_path;  // run, check; "-" is standard input
   bool headless = false;
   DumpFormat dump = DumpFormat::text;
+  std::optional<std::string> output_path;  // the dump's file; standard output without
   std::uint8_t mode = 3;
   bool mouse_installed = true;
   platform::MouseDriver::State mouse;

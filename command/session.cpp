@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "binding/name_table.hpp"
+#include "command/dump.hpp"
 #include "command/headless_console.hpp"
 #include "command/trace_file.hpp"
-#include "display/page_dump.hpp"
 #include "module/module.hpp"
 #include "platform/machine.hpp"
 #include "script/interpreter.hpp"
@@ -31,23 +31,12 @@ void set_up(platform::Machine& machine, const Options& options) {
   machine.keyboard().set_shift_flags(options.shift_flags);
 }
 
-void print_dump(platform::Machine& machine, DumpFormat format) {
-  const display::Page page = machine.video().displayed_page();
-  std::string text;
-  switch (format) {
-    case DumpFormat::text: text = display::text_dump(page); break;
-    case DumpFormat::hex: text = display::hex_dump(page); break;
-    case DumpFormat::ansi: text = display::ansi_dump(page, machine.video().mode()); break;
-    case DumpFormat::none: break;
-  }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
 }  // namespace
 
 int run_session(const Options& options, const std::string& file, const std::string& source) {
   platform::Machine machine;
   set_up(machine, options);
+  if (!prepare_dump(options)) return 2;
   std::unique_ptr<TraceFile> trace;
   try {
     if (options.trace_path) trace = std::make_unique<TraceFile>(*options.trace_path);
@@ -56,18 +45,19 @@ int run_session(const Options& options, const std::string& file, const std::stri
     return 2;
   }
   machine.trace_to(trace.get());
-  platform::install(machine);
-  module::reset_state();
+  module::start_on(machine);
 
   const binding::NameTable names = all_functions();
   try {
     script::Program program = script::load(file, source, options.encoding, names);
     if (!options.headless && term::can_run_live()) {
-      // The person at the terminal saw the screen: no dump.
-      return term::run_live(machine, [&](script::Console& console) {
+      term::run_live(machine, [&](script::Console& console) {
         script::run(program, console, {.max_steps = options.max_steps});
         return 0;
       });
+      // The person at the terminal saw the screen: a dump only into a file.
+      if (!options.output_path) return 0;
+      return write_dump(machine.video().displayed_page(), machine.video().mode(), options);
     }
     HeadlessConsole console(options.keys);
     script::run(program, console, {.max_steps = options.max_steps});
@@ -79,8 +69,7 @@ int run_session(const Options& options, const std::string& file, const std::stri
     std::fprintf(stderr, "textvid: %s\n", error.what());
     return 2;
   }
-  print_dump(machine, options.dump);
-  return 0;
+  return write_dump(machine.video().displayed_page(), machine.video().mode(), options);
 }
 
 int check_script(const Options& options, const std::string& file, const std::string& source) {

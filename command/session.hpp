@@ -8,9 +8,10 @@
 
 namespace textvid::command {
 
-// Loads and runs `source` (named `file` in messages), then prints the
+// Loads and runs `source` (named `file` in messages), then writes the
 // dump. Returns the exit status: 0 done, 1 script error (reported on
-// standard error, no dump), 2 unusable setup such as an unwritable trace.
+// standard error, no dump), 2 unusable setup such as an unwritable trace,
+// a missing screen font or an unwritable dump.
 int run_session(const Options& options, const std::string& file, const std::string& source);
 
 // Loads `source` only. Returns 0, or 1 after reporting its first error.

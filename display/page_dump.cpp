@@ -19,7 +19,7 @@ std::uint8_t attribute(Page page, int row, int column) {
 
 // SGR for a look: 30-37/90-97 foreground, 40-47 background.
 std::string sgr(const Look& look) {
-  char text[32];
+  char text[48];
   const int foreground = look.foreground < 8 ? 30 + ansi_colour(look.foreground)
                                              : 90 + ansi_colour(look.foreground - 8);
   std::snprintf(text, sizeof text, "\x1b[0;%d;%d%s%sm", foreground,

@@ -16,4 +16,9 @@ void reset_state() {
   screen::video::reset_state();
 }
 
+void start_on(platform::Machine& machine) {
+  platform::install(machine);
+  reset_state();
+}
+
 }  // namespace textvid::module

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "binding/name_table.hpp"
+#include "platform/machine.hpp"
 
 namespace textvid::module {
 
@@ -13,5 +14,9 @@ void register_functions(binding::NameTable& table);
 // Returns mouse_present, video_base and cell_cursor to their values at the
 // start of the process.
 void reset_state();
+
+// Installs `machine` as the PC the module's calls reach and resets the
+// module's state: a process starting on that machine.
+void start_on(platform::Machine& machine);
 
 }  // namespace textvid::module

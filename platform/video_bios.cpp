@@ -47,12 +47,19 @@ void VideoBios::scroll_window(Direction direction, std::uint8_t lines,
     return page.data() + row * bytes_per_row + left * bytes_per_cell;
   };
 
-  // Rows move toward the scroll direction, copied in the order that never
-  // overwrites a row before it has moved.
-  for (int i = 0; i < moved; ++i) {
-    const int to = direction == Direction::up ? top + i : last_row - i;
-    const int from = direction == Direction::up ? to + lines : to - lines;
-    std::memcpy(row_start(to), row_start(from), row_bytes);
+  // Rows move toward the scroll direction. Full-width rows lie end to end
+  // and move as one block; narrower ones row by row, in the order that
+  // never overwrites a row before it has moved.
+  const int first_to = direction == Direction::up ? top : top + lines;
+  const int first_from = direction == Direction::up ? top + lines : top;
+  if (row_bytes == bytes_per_row && moved > 0) {
+    std::memmove(row_start(first_to), row_start(first_from), std::size_t(moved) * bytes_per_row);
+  } else {
+    for (int i = 0; i < moved; ++i) {
+      const int to = direction == Direction::up ? top + i : last_row - i;
+      const int from = direction == Direction::up ? to + lines : to - lines;
+      std::memcpy(row_start(to), row_start(from), row_bytes);
+    }
   }
   const int blank_first = direction == Direction::up ? top + moved : top;
   for (int row = blank_first; row < blank_first + (height - moved); ++row) {

@@ -1,6 +1,8 @@
 #include "screen/rectangles.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "binding/call.hpp"
@@ -19,15 +21,29 @@ using binding::arg_int;
 constexpr std::int32_t rows_per_segment_cycle = 2048;
 
 // The frame BOX_ATTR, SAVESCR and RESTSCR share: video_base known, mouse
-// cursor hidden, then `rows` rows from `top` down, cell_cursor at the left
-// column of each when per_row() runs; per_row() returns false to stop.
-template <class PerRow>
-void for_each_row(const Rect& rect, std::int32_t rows, PerRow&& per_row) {
+// cursor hidden, then `rows` rows of `cells` cells from the rectangle's
+// top left walked with video::walk_rows.
+template <class Visit>
+void walk_rectangle(const Rect& rect, std::int32_t rows, std::size_t cells, Visit&& visit) {
   video::ensure_video_base();
   input::MouseCursorHidden hidden;
-  for (std::int32_t i = 0; i < rows; ++i) {
-    video::point_cell_cursor(rect.top + i, rect.left);
-    if (!per_row()) break;
+  video::walk_rows(rect.top, rect.left, rows, cells, visit);
+}
+
+// Gives `count` cells from the start of `bytes` the attribute, their
+// characters kept. A cell at a time, as one 16-bit word, so that the
+// compiler can recolour many at once; both masks are laid out in memory
+// order, so this holds whatever the machine's byte order.
+void recolour(std::span<std::uint8_t> bytes, std::size_t count, std::uint8_t attribute) {
+  using Pair = std::array<std::uint8_t, 2>;
+  const auto keep = std::bit_cast<std::uint16_t>(Pair{0xFF, 0x00});
+  const auto set = std::bit_cast<std::uint16_t>(Pair{0x00, attribute});
+  std::uint8_t* cells = bytes.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint16_t cell;
+    std::memcpy(&cell, cells + i * video::cell_bytes, sizeof cell);
+    cell = static_cast<std::uint16_t>((cell & keep) | set);
+    std::memcpy(cells + i * video::cell_bytes, &cell, sizeof cell);
   }
 }
 
@@ -42,24 +58,27 @@ void transfer(Transfer direction) {
   char* buffer = binding::arg_text(5);
   const std::size_t length = buffer != nullptr ? binding::arg_text_length(5) : 0;
 
+  // Only the rows the buffer reaches are walked; past its last byte the
+  // copies below are empty.
+  const auto cells = static_cast<std::size_t>(rect.width());
+  const std::size_t row_length = cells * video::cell_bytes;
+  const std::size_t rows_reached = row_length == 0 ? 0 : (length + row_length - 1) / row_length;
+  const auto rows = static_cast<std::int32_t>(
+      std::min(static_cast<std::size_t>(rect.height()), rows_reached));
+
   std::size_t used = 0;
-  for_each_row(rect, rect.height(), [&] {
-    const std::size_t cells_left = (length - used + 1) / video::cell_bytes;
-    const auto cells = std::min(static_cast<std::size_t>(rect.width()), cells_left);
-    video::walk_cells(cells, [&](std::span<std::uint8_t> bytes, std::size_t count) {
-      const std::size_t n = std::min(count * video::cell_bytes, length - used);
-      if (direction == Transfer::save) {
-        if (bytes.empty()) {
-          std::memset(buffer + used, platform::VideoMemory::open_bus, n);
-        } else {
-          std::memcpy(buffer + used, bytes.data(), n);
-        }
-      } else if (!bytes.empty()) {
-        std::memcpy(bytes.data(), buffer + used, n);
+  walk_rectangle(rect, rows, cells, [&](std::span<std::uint8_t> bytes, std::size_t count) {
+    const std::size_t n = std::min(count * video::cell_bytes, length - used);
+    if (direction == Transfer::save) {
+      if (bytes.empty()) {
+        std::memset(buffer + used, platform::VideoMemory::open_bus, n);
+      } else {
+        std::memcpy(buffer + used, bytes.data(), n);
       }
-      used += n;
-    });
-    return used < length;
+    } else if (!bytes.empty()) {
+      std::memcpy(bytes.data(), buffer + used, n);
+    }
+    used += n;
   });
 }
 
@@ -73,12 +92,8 @@ void BOX_ATTR() {
   // a huge rectangle's work bounded.
   const std::int32_t rows = std::min(rect.height(), rows_per_segment_cycle);
   const std::size_t cells = std::min(static_cast<std::size_t>(rect.width()), video::segment_cells);
-  for_each_row(rect, rows, [&] {
-    video::walk_cells(cells, [&](std::span<std::uint8_t> bytes, std::size_t count) {
-      if (bytes.empty()) return;
-      for (std::size_t i = 0; i < count; ++i) bytes[2 * i + 1] = attribute;
-    });
-    return true;
+  walk_rectangle(rect, rows, cells, [&](std::span<std::uint8_t> bytes, std::size_t count) {
+    if (!bytes.empty()) recolour(bytes, count, attribute);
   });
 }
 

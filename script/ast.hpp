@@ -31,6 +31,7 @@ struct Expr {
   binding::NativeFunction function = nullptr;
   std::string name;  // a call's function name, for messages
   std::vector<std::unique_ptr<Expr>> operands;
+  int depth = 1;  // of this tree of expressions: how deep evaluating it recurses
 
   // A literal's constant; otherwise where the latest result is kept.
   binding::Value value;

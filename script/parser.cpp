@@ -247,23 +247,38 @@ class Parser {
     return or_expression();
   }
 
+  // Chains like 1+1+...+1 are parsed in a loop but evaluated recursively,
+  // so the depth of every expression tree is bounded too.
+  static constexpr int max_expression_depth = 1000;
+
+  std::unique_ptr<Expr> with_operands(std::unique_ptr<Expr> expr,
+                                      std::vector<std::unique_ptr<Expr>> operands) {
+    for (const auto& operand : operands) {
+      if (operand) expr->depth = std::max(expr->depth, operand->depth + 1);
+    }
+    if (expr->depth > max_expression_depth) fail(expr->position, "expression nested too deeply");
+    expr->operands = std::move(operands);
+    return expr;
+  }
   std::unique_ptr<Expr> binary(TokenKind op, Position position, std::unique_ptr<Expr> left,
                                std::unique_ptr<Expr> right) {
     auto expr = std::make_unique<Expr>();
     expr->kind = Expr::Kind::binary;
     expr->op = op;
     expr->position = position;
-    expr->operands.push_back(std::move(left));
-    expr->operands.push_back(std::move(right));
-    return expr;
+    std::vector<std::unique_ptr<Expr>> operands;
+    operands.push_back(std::move(left));
+    operands.push_back(std::move(right));
+    return with_operands(std::move(expr), std::move(operands));
   }
   std::unique_ptr<Expr> unary(TokenKind op, Position position, std::unique_ptr<Expr> operand) {
     auto expr = std::make_unique<Expr>();
     expr->kind = Expr::Kind::unary;
     expr->op = op;
     expr->position = position;
-    expr->operands.push_back(std::move(operand));
-    return expr;
+    std::vector<std::unique_ptr<Expr>> operands;
+    operands.push_back(std::move(operand));
+    return with_operands(std::move(expr), std::move(operands));
   }
 
   template <class Next>
@@ -363,16 +378,17 @@ class Parser {
     expr->function = functions_.resolve(name.text);
     if (expr->function == nullptr) fail(name.position, "unknown function " + name.text);
     expect(TokenKind::left_paren, "'('");
+    std::vector<std::unique_ptr<Expr>> arguments;
     if (!at(TokenKind::right_paren)) {
       while (true) {
-        expr->operands.push_back(argument());
+        arguments.push_back(argument());
         if (!accept(TokenKind::comma)) break;
       }
     }
     expect(TokenKind::right_paren, "')' or ','");
-    expr->argument_pointers.resize(expr->operands.size());
-    expr->argument_values.resize(expr->operands.size());
-    return expr;
+    expr->argument_pointers.resize(arguments.size());
+    expr->argument_values.resize(arguments.size());
+    return with_operands(std::move(expr), std::move(arguments));
   }
 
   std::unique_ptr<Expr> argument() {

@@ -11,6 +11,12 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST(Command, ScriptErrorsStopWithTheirPosition) {
   const struct {
     std::string script;
@@ -40,6 +46,11 @@ TEST(Command, ScriptErrorsStopWithTheirPosition) {
       {"x := 1\nx = 2\n", {}, "2:3: error: expected ':=' or '(' after x, found '='"},
       {"? .X.\n", {}, "1:3: error: unexpected '.'"},
       {"? 1 $ 2\n", {}, "1:5: error: unexpected character '$'"},
+      // Nesting is bounded before it can exhaust the stack.
+      {"? 1" + repeated("+1", 5000) + "\n", {}, "1:2002: error: expression nested too deeply"},
+      {"? " + repeated("(", 300) + "1" + repeated(")", 300) + "\n", {},
+       "1:69: error: nested too deeply"},
+      {repeated("IF .T.\n", 300) + repeated("ENDIF\n", 300), {}, "198:4: error: nested too deeply"},
   };
   for (const auto& c : cases) {
     Args arguments = {"run", "--headless"};
@@ -182,6 +193,19 @@ TEST(Command, QuitEndsTheRunWithTheScreen) {
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.out.starts_with("1\n2\n" + std::string(80, ' ') + "\n"));
 }
+
+TEST(Command, EveryExampleRunsToItsEnd) {
+  int examples = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(TEXTVID_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".prg") continue;
+    ++examples;
+    const CommandResult result =
+        run_textvid({"run", "--headless", "--dump", "none", entry.path().string()});
+    EXPECT_EQ(result.status, 0) << entry.path() << ": " << result.err;
+  }
+  EXPECT_GT(examples, 1);
+}
+
 
 }  // namespace
 }  // namespace textvid::testing

@@ -41,8 +41,7 @@ inline Arg by_reference(binding::Value& variable) {
 class ModuleTest : public ::testing::Test, private platform::TraceSink {
  protected:
   ModuleTest() {
-    platform::install(machine);
-    module::reset_state();
+    module::start_on(machine);
     module::register_functions(names);
     machine.trace_to(this);
   }

@@ -94,6 +94,9 @@ TEST(VideoBios, ScrollWindow) {
       {D::up, 1, 0, 1, 3, 2, {"ABBA", "BCCB", "CDDC", "D  D"}},
       {D::down, 1, 0, 1, 3, 2, {"A  A", "BAAB", "CBBC", "DCCD"}},
       {D::up, 2, 1, 0, 3, 3, {"AAAA", "DDDD", "    ", "    "}},
+      {D::up, 2, 1, 0, 3, 79, {"AAAA", "DDDD", "    ", "    "}},  // full width
+      {D::down, 1, 0, 0, 3, 79, {"    ", "AAAA", "BBBB", "CCCC"}},
+      {D::down, 0, 0, 0, 3, 79, {"    ", "    ", "    ", "    "}},
       {D::up, 0, 1, 0, 2, 3, {"AAAA", "    ", "    ", "DDDD"}},  // 0 blanks
       {D::down, 5, 0, 0, 3, 3, {"    ", "    ", "    ", "    "}},  // more than the height
       {D::up, 1, 2, 0, 1, 3, {"AAAA", "BBBB", "CCCC", "DDDD"}},  // top > bottom

@@ -62,6 +62,37 @@ TEST_F(RectanglesTest, BuffersBoundTheCopyEvenMidCell) {
   EXPECT_EQ(chars(1, 0, 3), "abc");
 }
 
+TEST_F(RectanglesTest, RowsCopyInOrderWhereverTheyLie) {
+  fill_page_with_letters();
+  // Full-width rows follow one another in memory; the buffer still ends
+  // the copy mid-row and mid-cell.
+  Value rows(std::string(2 * 80 + 3, '.'));
+  call("SAVESCR", {1, 0, 3, 79, &rows});
+  EXPECT_EQ(rows.string().substr(0, 4), "a\x07" "b\x07");
+  EXPECT_EQ(rows.string().substr(158), "b\x07" "a\x07" "b");
+  Value two_cells("Q\x1FR");
+  call("RESTSCR", {1, 0, 3, 79, &two_cells});
+  EXPECT_EQ(chars(1, 0, 3), "QRc");
+  EXPECT_EQ(attribute(1, 1), 0x07);
+
+  // Row 204 runs past B800:7FFF: 64 cells inside, the rest and all of
+  // row 205 outside.
+  Value edge(std::string(3 * 160, '.'));
+  call("SAVESCR", {203, 0, 205, 79, &edge});
+  const auto window = machine.memory().window();
+  const std::size_t row_203 = 0x8000 + 203 * 160;
+  EXPECT_EQ(edge.string().substr(0, 160 + 128),
+            std::string(window.begin() + row_203, window.begin() + row_203 + 160 + 128));
+  EXPECT_EQ(edge.string().substr(160 + 128), std::string(32 + 160, '\xFF'));
+
+  // Rows wider than the screen overlap: each row is restored after the
+  // one above it, so the second row's first cells win.
+  Value wide(std::string(2 * 100, 'W') + std::string(2 * 100, 'V'));
+  call("RESTSCR", {10, 0, 11, 99, &wide});
+  EXPECT_EQ(chars(10, 78, 2), "WW");
+  EXPECT_EQ(chars(11, 0, 20), std::string(20, 'V'));
+}
+
 TEST_F(RectanglesTest, CellsOutsideVideoMemorySaveAsFF) {
   Value buffer(std::string(4, '.'));
   call("SAVESCR", {-1, 0, -1, 1, &buffer});  // offset FF60h, past B800:7FFF

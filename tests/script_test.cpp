@@ -36,8 +36,7 @@ struct Lines : Console {
 class ScriptTest : public ::testing::Test {
  protected:
   ScriptTest() {
-    platform::install(machine);
-    module::reset_state();
+    module::start_on(machine);
     module::register_functions(names);
     register_runtime_functions(names);
   }

@@ -38,8 +38,9 @@ void point_cell_cursor(std::int32_t row, std::int32_t column);
 // Walks the next `cells` cells from cell_cursor and leaves it past them.
 // They are visited in order, in stretches, as visit(bytes, count): `bytes`
 // are video memory's own 2 * count bytes for `count` consecutive cells, or
-// empty when those cells lie outside video memory. This is the only way
-// the screen code reaches video memory; a visit must stay inside `bytes`.
+// empty when those cells lie outside video memory. This and walk_rows
+// are the only ways the screen code reaches video memory; a visit must
+// stay inside `bytes`, and must not depend on where the stretches split.
 template <class Visit>
 void walk_cells(std::size_t cells, Visit&& visit) {
   platform::VideoMemory& memory = platform::video_memory();
@@ -55,6 +56,45 @@ void walk_cells(std::size_t cells, Visit&& visit) {
     if (count > below + inside) visit(std::span<std::uint8_t>{}, count - below - inside);
     cell_cursor.offset = static_cast<std::uint16_t>(cell_cursor.offset + count * cell_bytes);
     cells -= count;
+  }
+}
+
+inline constexpr std::size_t row_bytes = row_cells * cell_bytes;
+
+// Walks a rectangle's cells: `rows` rows of `cells` cells, the first from
+// (top, left) and each next one a row further down, visited in order as
+// pointing cell_cursor at each row and walking its cells would visit them,
+// and leaves cell_cursor past the last row's cells. Rows that all lie
+// inside video memory without passing offset FFFFh (any rectangle on the
+// displayed page) are mapped once together, and rows that abut, 80 cells
+// wide, are visited as one stretch; other rectangles are walked row by row.
+template <class Visit>
+void walk_rows(std::int32_t top, std::int32_t left, std::int32_t rows, std::size_t cells,
+               Visit&& visit) {
+  if (rows <= 0) return;
+  if (cells == 0) {
+    point_cell_cursor(top + rows - 1, left);
+    return;
+  }
+  point_cell_cursor(top, left);
+  const std::size_t extent = (static_cast<std::size_t>(rows) - 1) * row_bytes + cells * cell_bytes;
+  if (cell_cursor.offset + extent <= 0x10000) {
+    const platform::VideoMemory::Split split = platform::video_memory().map(cell_cursor, extent);
+    if (split.before == 0 && split.inside.size() == extent) {
+      if (cells == row_cells) {
+        visit(split.inside, static_cast<std::size_t>(rows) * cells);
+      } else {
+        for (std::size_t row = 0; row < static_cast<std::size_t>(rows); ++row) {
+          visit(split.inside.subspan(row * row_bytes, cells * cell_bytes), cells);
+        }
+      }
+      cell_cursor.offset = static_cast<std::uint16_t>(cell_cursor.offset + extent);
+      return;
+    }
+  }
+  for (std::int32_t row = 0; row < rows; ++row) {
+    point_cell_cursor(top + row, left);
+    walk_cells(cells, visit);
   }
 }
 

@@ -1,0 +1,15 @@
+// The benchmark families, registered explicitly by main in this order,
+// which is the order of the table's rows and columns.
+#pragma once
+
+#include "bench/curses_screen.hpp"
+#include "bench/emulated_pc.hpp"
+
+namespace textvid::bench {
+
+void register_module_benchmarks(const EmulatedPc& pc);
+void register_memory_benchmarks();
+void register_ncurses_benchmarks(const CursesScreen& screen);
+void register_call_path_benchmarks(const EmulatedPc& pc);
+
+}  // namespace textvid::bench

@@ -1,0 +1,105 @@
+// The call path: the same loop calling SHOWFORMAT loop_calls times, in
+// textvid's script language and in Lua 5.4. Both end in the module's own
+// text-run writer; Lua reaches it through a C function registered with
+// Lua, which is how a Lua binding of the module would do it.
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/benchmarks.hpp"
+#include "bench/cases.hpp"
+#include "screen/video/text_run.hpp"
+#include "script/console.hpp"
+#include "script/interpreter.hpp"
+#include "script/load.hpp"
+#include "script/script_error.hpp"
+
+namespace textvid::bench {
+namespace {
+
+// The loop prints nothing and reads no key.
+class SilentConsole : public script::Console {
+ public:
+  void print_line(std::string_view) override {}
+  int inkey(script::KeyWait) override { return 0; }
+};
+
+std::string textvid_loop() {
+  return "text := \"" + sample_text(formatted_chars) + "\"\n" +
+         "FOR i := 1 TO " + std::to_string(loop_calls) + "\n" +
+         "  SHOWFORMAT(0, 0, text, " + std::to_string(text_cells) + ", " +
+         std::to_string(attribute) + ")\n" +
+         "NEXT\n";
+}
+
+std::string lua_loop() {
+  return "local showformat, text = ...\n"
+         "for i = 1, " + std::to_string(loop_calls) + " do\n" +
+         "  showformat(0, 0, text, " + std::to_string(text_cells) + ", " +
+         std::to_string(attribute) + ")\n" +
+         "end\n";
+}
+
+// SHOWFORMAT(row, column, text, width, attribute) for Lua. Its arguments
+// are checked the Lua way, which may raise a Lua error: nothing here needs
+// destroying when it does.
+int lua_showformat(lua_State* lua) {
+  const auto row = static_cast<std::int16_t>(luaL_checkinteger(lua, 1));
+  const auto column = static_cast<std::int16_t>(luaL_checkinteger(lua, 2));
+  const char* text = luaL_checkstring(lua, 3);
+  const auto width = static_cast<std::int16_t>(luaL_checkinteger(lua, 4));
+  const auto colour = static_cast<std::uint8_t>(luaL_checkinteger(lua, 5));
+  screen::video::write_text_run(row, column, text, width, colour);
+  return 0;
+}
+
+void fail(const char* what, const char* message) {
+  std::fprintf(stderr, "%s: %s\n", what, message);
+  std::abort();
+}
+
+}  // namespace
+
+void register_call_path_benchmarks(const EmulatedPc& pc) {
+  benchmark::RegisterBenchmark(
+      cases::script_loop.name(module_implementation).c_str(), [&pc](benchmark::State& state) {
+        SilentConsole console;
+        script::Program program;
+        try {
+          program = script::load("loop.prg", textvid_loop(), script::Encoding::utf8, pc.names());
+          for (auto _ : state) script::run(program, console);
+        } catch (const script::ScriptError& error) {
+          fail("textvid loop", error.what());
+        }
+        state.counters["cells"] = text_cells;
+        state.counters["calls"] = loop_calls;
+      });
+
+  benchmark::RegisterBenchmark(
+      cases::script_loop.name(lua_implementation).c_str(), [](benchmark::State& state) {
+        lua_State* lua = luaL_newstate();
+        luaL_openlibs(lua);
+        const std::string source = lua_loop();
+        if (luaL_loadstring(lua, source.c_str()) != LUA_OK) fail("Lua loop", lua_tostring(lua, -1));
+        const std::string text = sample_text(formatted_chars);
+        for (auto _ : state) {
+          lua_pushvalue(lua, -1);  // the loaded chunk stays for the next run
+          lua_pushcfunction(lua, lua_showformat);
+          lua_pushlstring(lua, text.data(), text.size());
+          if (lua_pcall(lua, 2, 0, 0) != LUA_OK) fail("Lua loop", lua_tostring(lua, -1));
+        }
+        lua_close(lua);
+        state.counters["cells"] = text_cells;
+        state.counters["calls"] = loop_calls;
+      });
+}
+
+}  // namespace textvid::bench

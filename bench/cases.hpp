@@ -1,0 +1,83 @@
+// The cases every implementation measures, named in one place. A benchmark
+// is named "group/case/implementation": bench/run runs each group in a
+// process of its own, and the table pairs a module row with the baselines
+// of the same group and case.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace textvid::bench {
+
+inline constexpr std::string_view module_implementation = "module";
+inline constexpr std::string_view memory_implementation = "memory";
+inline constexpr std::string_view ncurses_implementation = "ncurses";
+inline constexpr std::string_view lua_implementation = "lua";
+
+struct Case {
+  std::string_view group;
+  std::string_view label;
+
+  std::string name(std::string_view implementation) const {
+    return std::string(group) + '/' + std::string(label) + '/' + std::string(implementation);
+  }
+};
+
+namespace cases {
+// One 80-cell text run on the top row.
+inline constexpr Case show{"text", "SHOW 80 chars"};
+inline constexpr Case showformat{"text", "SHOWFORMAT 40 chars + 40 pad"};
+// The whole 25x80 screen.
+inline constexpr Case box_fill{"full", "BOX with fill"};
+inline constexpr Case box_frame{"full", "BOX frame only"};
+inline constexpr Case box_attr{"full", "BOX_ATTR"};
+inline constexpr Case savescr{"full", "SAVESCR"};
+inline constexpr Case restscr{"full", "RESTSCR"};
+inline constexpr Case facescroll{"full", "FACESCROLL 1 line"};
+// SHOWFORMAT called from a script's loop: the module's row is textvid's
+// own language, timed per call.
+inline constexpr Case script_loop{"call", "SHOWFORMAT from a script loop"};
+}  // namespace cases
+
+inline constexpr int screen_rows = 25;
+inline constexpr int screen_columns = 80;
+inline constexpr int screen_cells = screen_rows * screen_columns;
+inline constexpr int text_cells = 80;
+inline constexpr int formatted_chars = 40;  // SHOWFORMAT's text; the rest is padding
+
+// Calls one run of a script loop makes.
+inline constexpr int loop_calls = 10000;
+
+// Bright white on blue; ncurses draws with the equivalent colour pair.
+inline constexpr std::uint8_t attribute = 0x1F;
+
+// The sweep measures SAVESCR, BOX_ATTR and SHOWFORMAT on these many cells.
+// Rectangles are strips sweep_columns wide from the top left, so the rows
+// (and the work per row) grow with the cells; the tallest, 200 rows, runs
+// past the displayed page but stays inside video memory. SHOWFORMAT writes
+// one run of that many cells, half text and half padding.
+inline constexpr std::array<int, 4> sweep_cells{10, 100, 1000, 2000};
+inline constexpr int sweep_columns = 10;
+inline constexpr int sweep_max_rows = sweep_cells.back() / sweep_columns;
+inline constexpr std::string_view sweep_group = "sweep";
+inline constexpr std::array<std::string_view, 3> swept_functions{"SAVESCR", "BOX_ATTR",
+                                                                 "SHOWFORMAT"};
+
+inline std::string sweep_name(std::string_view function, int cells,
+                              std::string_view implementation) {
+  return std::string(sweep_group) + '/' + std::string(function) + ' ' + std::to_string(cells) +
+         '/' + std::string(implementation);
+}
+
+// Printable text of `length` characters, the same for every implementation.
+inline std::string sample_text(int length) {
+  static constexpr std::string_view line = "Rex, 4 y, labrador: vaccination due 12/03, owner J. Smith ";
+  std::string text;
+  while (static_cast<int>(text.size()) < length) text += line;
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+}  // namespace textvid::bench

@@ -1,0 +1,123 @@
+// The memory limit: the same cells written with plain stores, copies and
+// fills, and nothing else. A cell is a 16-bit word, character in the low
+// byte and attribute in the high one, which on this little-endian machine
+// is the byte order of text video memory.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/benchmarks.hpp"
+#include "bench/cases.hpp"
+
+namespace textvid::bench {
+namespace {
+
+using Cell = std::uint16_t;
+
+constexpr Cell cell(char character, std::uint8_t colour) {
+  return static_cast<Cell>(static_cast<std::uint8_t>(character) | colour << 8);
+}
+
+// Plain memory shaped as the screen, 80 cells a row, as tall as the
+// sweep's tallest strip.
+std::vector<Cell> plain_screen() {
+  return std::vector<Cell>(std::size_t{sweep_max_rows} * screen_columns, cell(' ', 0x07));
+}
+
+// The text writers' limit: a plain loop interleaving characters and the
+// attribute, then blank cells up to `cells`.
+void write_text(Cell* cells, const std::string& text, int count) {
+  const int taken = std::min(count, static_cast<int>(text.size()));
+  for (int i = 0; i < taken; ++i) cells[i] = cell(text[static_cast<std::size_t>(i)], attribute);
+  std::fill(cells + taken, cells + count, cell(' ', attribute));
+}
+
+// Registers `operation(screen, buffer)` on a fresh plain screen and a
+// buffer of `cells` cells.
+template <class Operation>
+void add(const std::string& name, int cells, Operation operation) {
+  benchmark::RegisterBenchmark(name.c_str(), [cells, operation](benchmark::State& state) {
+    std::vector<Cell> screen = plain_screen();
+    std::vector<Cell> buffer(static_cast<std::size_t>(cells), cell(' ', 0x07));
+    for (auto _ : state) {
+      operation(screen.data(), buffer.data());
+      benchmark::DoNotOptimize(screen.data());
+      benchmark::DoNotOptimize(buffer.data());
+      benchmark::ClobberMemory();
+    }
+    state.counters["cells"] = cells;
+  });
+}
+
+// Recolours `columns` cells a row on `rows` rows, text untouched.
+void recolour(Cell* screen, int rows, int columns) {
+  for (int row = 0; row < rows; ++row) {
+    Cell* line = screen + row * screen_columns;
+    for (int column = 0; column < columns; ++column) {
+      line[column] = static_cast<Cell>((line[column] & 0x00FF) | attribute << 8);
+    }
+  }
+}
+
+// Copies `columns` cells a row on `rows` rows into a packed buffer.
+void save_rows(const Cell* screen, Cell* buffer, int rows, int columns) {
+  const std::size_t row_bytes = sizeof(Cell) * static_cast<std::size_t>(columns);
+  for (int row = 0; row < rows; ++row) {
+    std::memcpy(buffer + row * columns, screen + row * screen_columns, row_bytes);
+  }
+}
+
+}  // namespace
+
+void register_memory_benchmarks() {
+  const std::string memory(memory_implementation);
+  const std::string text = sample_text(text_cells);
+  const std::string formatted = sample_text(formatted_chars);
+
+  add(cases::show.name(memory), text_cells,
+      [text](Cell* screen, Cell*) { write_text(screen, text, text_cells); });
+  add(cases::showformat.name(memory), text_cells,
+      [formatted](Cell* screen, Cell*) { write_text(screen, formatted, text_cells); });
+  add(cases::box_fill.name(memory), screen_cells,
+      [](Cell* screen, Cell*) { std::fill_n(screen, screen_cells, cell('#', attribute)); });
+  add(cases::box_frame.name(memory), screen_cells, [](Cell* screen, Cell*) {
+    std::fill_n(screen, screen_columns, cell('-', attribute));
+    for (int row = 1; row < screen_rows - 1; ++row) {
+      screen[row * screen_columns] = cell('|', attribute);
+      screen[row * screen_columns + screen_columns - 1] = cell('|', attribute);
+    }
+    std::fill_n(screen + (screen_rows - 1) * screen_columns, screen_columns, cell('-', attribute));
+  });
+  // The whole screen is one contiguous block: one run recolours it, one
+  // copy moves it.
+  add(cases::box_attr.name(memory), screen_cells,
+      [](Cell* screen, Cell*) { recolour(screen, 1, screen_cells); });
+  add(cases::savescr.name(memory), screen_cells, [](Cell* screen, Cell* buffer) {
+    std::memcpy(buffer, screen, sizeof(Cell) * screen_cells);
+  });
+  add(cases::restscr.name(memory), screen_cells, [](Cell* screen, Cell* buffer) {
+    std::memcpy(screen, buffer, sizeof(Cell) * screen_cells);
+  });
+  add(cases::facescroll.name(memory), screen_cells, [](Cell* screen, Cell*) {
+    const int kept = screen_cells - screen_columns;
+    std::memmove(screen, screen + screen_columns, sizeof(Cell) * kept);
+    std::fill_n(screen + kept, screen_columns, cell(' ', attribute));
+  });
+
+  for (const int cells : sweep_cells) {
+    const int rows = cells / sweep_columns;
+    add(sweep_name("SAVESCR", cells, memory), cells, [rows](Cell* screen, Cell* buffer) {
+      save_rows(screen, buffer, rows, sweep_columns);
+    });
+    add(sweep_name("BOX_ATTR", cells, memory), cells,
+        [rows](Cell* screen, Cell*) { recolour(screen, rows, sweep_columns); });
+    add(sweep_name("SHOWFORMAT", cells, memory), cells,
+        [text = sample_text(cells / 2), cells](Cell* screen, Cell*) { write_text(screen, text, cells); });
+  }
+}
+
+}  // namespace textvid::bench

@@ -1,0 +1,185 @@
+#include "bench/table.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <utility>
+
+#include "bench/cases.hpp"
+
+namespace textvid::bench {
+namespace {
+
+std::string format(const char* pattern, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+// Three significant figures or more, no exponent.
+std::string figure(double value) {
+  if (std::isnan(value)) return "failed";
+  if (value >= 100) return format("%.0f", value);
+  if (value >= 10) return format("%.1f", value);
+  if (value >= 1) return format("%.2f", value);
+  return format("%.3f", value);
+}
+
+std::string row(const std::vector<std::string>& cells) {
+  std::string text = "|";
+  for (const std::string& cell : cells) text += ' ' + cell + " |";
+  return text + '\n';
+}
+
+using Key = std::pair<std::string, std::string>;  // group, case
+
+struct Layout {
+  std::vector<Key> cases;                  // module cases, as first measured
+  std::vector<std::string> baselines;      // other implementations, likewise
+  std::map<std::pair<Key, std::string>, const Measurement*> by_implementation;
+};
+
+// Rows and columns in the order the benchmarks were registered in, groups
+// in the order they were run; random interleaving measured them in any.
+Layout lay_out(const std::vector<Measurement>& measurements) {
+  std::vector<const Measurement*> sorted;
+  for (const Measurement& m : measurements) sorted.push_back(&m);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Measurement* a, const Measurement* b) {
+    return std::pair{a->process_run, a->order} < std::pair{b->process_run, b->order};
+  });
+  Layout layout;
+  for (const Measurement* measurement : sorted) {
+    const Measurement& m = *measurement;
+    const Key key{m.group, m.label};
+    if (!layout.by_implementation.emplace(std::pair{key, m.implementation}, &m).second) continue;
+    if (m.implementation == module_implementation) {
+      layout.cases.push_back(key);
+    } else if (std::find(layout.baselines.begin(), layout.baselines.end(), m.implementation) ==
+               layout.baselines.end()) {
+      layout.baselines.push_back(m.implementation);
+    }
+  }
+  return layout;
+}
+
+// module / baseline, or NaN when either is missing, failed or measured
+// in another process run.
+double ratio(const Measurement& module, const Measurement* baseline) {
+  if (baseline == nullptr || baseline->process_run != module.process_run) return NAN;
+  return module.ns_per_op / baseline->ns_per_op;
+}
+
+// The group's targets, and "met", which are missed, or which could not be
+// judged (a baseline missing, failed or from another run). A missed target
+// that plain memory misses as well is beyond any implementation on this
+// machine; the result says so, with memory's own ratio.
+std::pair<std::string, std::string> judge(const Layout& layout, const Key& key,
+                                          const Measurement& module) {
+  auto measured = [&](std::string_view implementation) -> const Measurement* {
+    const auto found = layout.by_implementation.find({key, std::string(implementation)});
+    return found != layout.by_implementation.end() ? found->second : nullptr;
+  };
+  std::string wanted, missed, unmeasured;
+  for (const Target& target : targets) {
+    if (target.group != key.first) continue;
+    const std::string baseline(target.baseline);
+    wanted += (wanted.empty() ? "÷" : ", ÷") + baseline + " ≤ " + figure(target.max_ratio);
+    const double r = ratio(module, measured(baseline));
+    if (std::isnan(r)) {
+      unmeasured += (unmeasured.empty() ? "" : ", ") + baseline;
+      continue;
+    }
+    if (r <= target.max_ratio) continue;
+    missed += (missed.empty() ? "" : ", ") + baseline;
+    const Measurement* memory = measured(memory_implementation);
+    if (memory != nullptr && baseline != memory_implementation) {
+      const double limit = ratio(*memory, measured(baseline));
+      if (limit > target.max_ratio) missed += ": memory alone " + figure(limit);
+    }
+  }
+  if (wanted.empty()) return {"", ""};
+  if (!missed.empty()) return {wanted, "**not met** (" + missed + ")"};
+  if (!unmeasured.empty()) return {wanted, "not measured (" + unmeasured + ")"};
+  return {wanted, "met"};
+}
+
+// Least squares ns = fixed + per_cell * cells over one swept function's
+// module rows, and r², the share of the time's variance the line explains.
+std::string fit_line(const std::string& function, const std::vector<const Measurement*>& points) {
+  const double n = static_cast<double>(points.size());
+  double sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0;
+  for (const Measurement* p : points) {
+    sx += p->cells;
+    sy += p->ns_per_op;
+    sxx += p->cells * p->cells;
+    sxy += p->cells * p->ns_per_op;
+    syy += p->ns_per_op * p->ns_per_op;
+  }
+  const double covariance = n * sxy - sx * sy;
+  const double per_cell = covariance / (n * sxx - sx * sx);
+  const double fixed = (sy - per_cell * sx) / n;
+  const double r_squared = covariance * covariance / ((n * sxx - sx * sx) * (n * syy - sy * sy));
+  return "- " + function + ": " + figure(fixed) + " ns + " + figure(per_cell) +
+         " ns per cell, r² = " + format("%.4f", r_squared) + "\n";
+}
+
+}  // namespace
+
+std::string render_table(const std::vector<Measurement>& measurements) {
+  const Layout layout = lay_out(measurements);
+  int fewest = 0, most = 0;
+  for (const Measurement& m : measurements) {
+    fewest = fewest == 0 ? m.repetitions : std::min(fewest, m.repetitions);
+    most = std::max(most, m.repetitions);
+  }
+
+  const std::string repetitions =
+      most <= 1 ? "one run of each, too short to mean anything"
+                : "the median of " +
+                      (fewest == most ? std::to_string(most)
+                                      : std::to_string(fewest) + " to " + std::to_string(most)) +
+                      " repetitions run in random order";
+  std::string text = "CPU time per operation in ns, " + repetitions +
+                     "; ÷x is the module's time over x's, both measured in the same process run.\n\n";
+  std::vector<std::string> header{"group", "case", "cells", "module", "ns/cell"};
+  for (const std::string& baseline : layout.baselines) {
+    header.push_back(baseline);
+    header.push_back("÷" + baseline);
+  }
+  header.insert(header.end(), {"target", "result"});
+  text += row(header);
+  text += row(std::vector<std::string>(header.size(), "---"));
+
+  std::map<std::string, std::vector<const Measurement*>> swept;  // function -> sizes
+  for (const Key& key : layout.cases) {
+    const Measurement& module =
+        *layout.by_implementation.at({key, std::string(module_implementation)});
+    std::vector<std::string> cells{key.first, key.second, format("%.0f", module.cells),
+                                   figure(module.ns_per_op),
+                                   module.cells > 0 ? figure(module.ns_per_op / module.cells) : ""};
+    for (const std::string& baseline : layout.baselines) {
+      const auto found = layout.by_implementation.find({key, baseline});
+      const Measurement* other = found != layout.by_implementation.end() ? found->second : nullptr;
+      cells.push_back(other != nullptr ? figure(other->ns_per_op) : "");
+      cells.push_back(other == nullptr                            ? ""
+                      : other->process_run != module.process_run ? "other run"
+                                                                 : figure(ratio(module, other)));
+    }
+    const auto [wanted, result] = judge(layout, key, module);
+    cells.push_back(wanted);
+    cells.push_back(result);
+    text += row(cells);
+    if (key.first == sweep_group && !std::isnan(module.ns_per_op)) {
+      swept[key.second.substr(0, key.second.rfind(' '))].push_back(&module);
+    }
+  }
+
+  if (!swept.empty()) text += "\nSweep, module time against cells:\n\n";
+  for (const auto& [function, points] : swept) {
+    if (points.size() >= 2) text += fit_line(function, points);
+  }
+  return text;
+}
+
+}  // namespace textvid::bench

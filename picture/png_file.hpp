@@ -1,0 +1,14 @@
+// Writing a picture as a PNG file.
+#pragma once
+
+#include <string>
+
+#include "picture/image.hpp"
+
+namespace textvid::picture {
+
+// Writes `image` to `path` as an 8-bit RGB PNG, replacing the file; throws
+// PictureError naming the path when it cannot.
+void write_png(const Image& image, const std::string& path);
+
+}  // namespace textvid::picture

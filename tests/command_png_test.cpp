@@ -1,0 +1,82 @@
+// The textvid command's picture dump: --dump png --output FILE, run as a
+// person runs it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "picture/render.hpp"
+#include "tests/hex_page.hpp"
+#include "tests/png_reading.hpp"
+#include "tests/run_textvid.hpp"
+
+namespace textvid::testing {
+namespace {
+
+std::string temp_path(const std::string& name) { return ::testing::TempDir() + "textvid_command_" + name; }
+
+TEST(CommandPng, TheDemoPictureIsItsScreen) {
+  const std::string path = temp_path("demo.png");
+  const CommandResult run = run_textvid({"demo", "--headless", "--dump", "png", "--output", path});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  const Png png = read_png(path);
+  EXPECT_EQ(png.width, 640);
+  EXPECT_EQ(png.height, 400);
+
+  // The same run's hex dump, drawn here, gives the same pixels.
+  const CommandResult hex = run_textvid({"demo", "--headless", "--dump", "hex"});
+  ASSERT_EQ(hex.status, 0) << hex.err;
+  const std::optional<PageBytes> page = page_from_hex(hex.out);
+  ASSERT_TRUE(page.has_value());
+  EXPECT_EQ(png.rgb, picture::render(*page, 3).bytes());
+}
+
+TEST(CommandPng, AScriptsScreenInColourAndInMonochrome) {
+  const std::string script =
+      "SHOW(0, 0, \"A\", 31)\n"
+      "SHOW(0, 1, \"▒\", 78)\n"
+      "BOX(1, 0, 3, 2, \"┌─┐│┘─└│\", 7)\n";
+  const std::string colour = temp_path("colour.png"), mono = temp_path("mono.png");
+  ASSERT_EQ(run_textvid({"run", "--headless", "--dump", "png", "--output", colour, "-"}, script).status, 0);
+  ASSERT_EQ(run_textvid({"run", "--headless", "--mode", "7", "--dump", "png", "--output", mono, "-"}, script)
+                .status,
+            0);
+
+  const Png png = read_png(colour);
+  ASSERT_EQ(png.width * png.height, 640 * 400);
+  EXPECT_EQ(png.pixel(0, 0), "0000AA");  // white on blue: the background
+  EXPECT_EQ(png.pixel(3, 2), "FFFFFF");  // the top of the A
+  EXPECT_EQ(png.pixel(8, 0), "AA0000");  // the medium shade, yellow on red
+  EXPECT_EQ(png.pixel(9, 0), "FFFF55");
+  std::string middle_row;  // the box's top edge, through three cells
+  for (int x = 0; x < 24; ++x) middle_row += png.pixel(x, 16 + 7) == "AAAAAA" ? '#' : '.';
+  EXPECT_EQ(middle_row, "...##################...");
+
+  const Png monochrome = read_png(mono);
+  ASSERT_EQ(monochrome.width * monochrome.height, 640 * 400);
+  EXPECT_EQ(monochrome.pixel(0, 0), "000000");  // no blue: intense on black
+  EXPECT_EQ(monochrome.pixel(3, 2), "FFFFFF");
+  EXPECT_EQ(monochrome.pixel(3, 16 + 15), "AAAAAA");  // the box's left edge
+}
+
+TEST(CommandPng, UsageAndWriteErrors) {
+  CommandResult run = run_textvid({"demo", "--headless", "--dump", "png"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "textvid: --dump png needs --output FILE (see textvid --help)\n");
+
+  run = run_textvid({"demo", "--headless", "--dump", "png", "--output", "/nonexistent/textvid/x.png"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("textvid: cannot write the picture /nonexistent/textvid/x.png: ", 0), 0u) << run.err;
+
+  const std::string text = temp_path("dump.txt");
+  run = run_textvid({"demo", "--headless", "--dump", "text", "--output", text});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(read_file(text), run_textvid({"demo", "--headless", "--dump", "text"}).out);
+}
+
+}  // namespace
+}  // namespace textvid::testing
