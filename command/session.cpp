@@ -12,6 +12,7 @@
 #include "script/interpreter.hpp"
 #include "script/load.hpp"
 #include "script/runtime_functions.hpp"
+#include "term/live.hpp"
 
 namespace textvid::command {
 namespace {
@@ -49,12 +50,24 @@ int run_session(const Options& options, const std::string& file, const std::stri
   const binding::NameTable names = all_functions();
   try {
     script::Program program = script::load(file, source, options.encoding, names);
+    if (!options.headless && term::can_run_live()) {
+      term::run_live(machine, [&](script::Console& console) {
+        script::run(program, console, {.max_steps = options.max_steps});
+        return 0;
+      });
+      // The person at the terminal saw the screen: a dump only into a file.
+      if (!options.output_path) return 0;
+      return write_dump(machine.video().displayed_page(), machine.video().mode(), options);
+    }
     HeadlessConsole console(options.keys);
     script::run(program, console, {.max_steps = options.max_steps});
   } catch (const script::ScriptError& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
+  } catch (const std::runtime_error& error) {  // a terminal the live view cannot drive
+    std::fprintf(stderr, "textvid: %s\n", error.what());
+    return 2;
   }
   return write_dump(machine.video().displayed_page(), machine.video().mode(), options);
 }

@@ -119,6 +119,7 @@ popbuf := SPACE(2 * 8 * 53)
 idle := 0
 lastb := 0
 lastalt := ALTKEY()
+armed := .F.       // Alt went down alone and may open the menus
 lastpos := ""
 mr := 0
 mc := 0
@@ -164,7 +165,19 @@ DO WHILE idle < 3000
   b := MOUSEKEY(@mr, @mc)
   alt := ALTKEY()
   click := b != 0 .AND. lastb == 0
-  altdown := alt == 1 .AND. lastalt == 0
+  * Alt opens the menus when it is let go with nothing pressed meanwhile,
+  * so that Alt+P still reaches the Patients menu.
+  IF alt == 1 .AND. lastalt == 0
+    armed := .T.
+  ENDIF
+  IF k != 0 .OR. click
+    armed := .F.
+  ENDIF
+  alttap := alt == 0 .AND. lastalt == 1 .AND. armed
+  IF alt == 0
+    armed := .F.
+  ENDIF
+  altmoved := alt != lastalt
   lastb := b
   lastalt := alt
   IF mouse == 1
@@ -174,7 +187,7 @@ DO WHILE idle < 3000
       lastpos := pos
     ENDIF
   ENDIF
-  IF k == 0 .AND. !click .AND. !altdown
+  IF k == 0 .AND. !click .AND. !altmoved
     idle := idle + 1
     LOOP
   ENDIF
@@ -182,7 +195,7 @@ DO WHILE idle < 3000
 
   * Which menu opens, if any: Alt alone, Alt+letter, or a click on a title.
   m := -1
-  IF altdown
+  IF alttap
     m := 0
   ELSEIF k == 289
     m := 0
@@ -240,6 +253,7 @@ DO WHILE idle < 3000
       idle := 0
       IF k == 27 .OR. altdown
         action := 2
+        armed := .F.
       ELSEIF k == 5
         item := (item + 3) % 4
         redraw := .T.
@@ -274,6 +288,9 @@ DO WHILE idle < 3000
     IF action != 1
       m := -1
     ENDIF
+    * The key or click that closed the menu is spent.
+    k := 0
+    click := .F.
   ENDDO
 
   * Moving through the list.

@@ -1,0 +1,42 @@
+#include "term/frame.hpp"
+
+#include <algorithm>
+
+namespace textvid::term {
+
+using platform::screen_columns;
+using platform::screen_rows;
+
+CellPosition pointer_cell(int x, int y) {
+  return {std::clamp(y / 8, 0, screen_rows - 1), std::clamp(x / 8, 0, screen_columns - 1)};
+}
+
+Frame compose_frame(std::span<const std::uint8_t, platform::page_bytes> page,
+                    std::optional<CellPosition> mouse_cursor) {
+  Frame frame;
+  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = {page[2 * i], page[2 * i + 1]};
+  if (mouse_cursor) {
+    Cell& cell =
+        frame[static_cast<std::size_t>(mouse_cursor->row * screen_columns + mouse_cursor->column)];
+    cell.attribute ^= 0x77;
+  }
+  return frame;
+}
+
+Layout fit(int rows, int columns) {
+  rows = std::max(rows, 0);
+  columns = std::max(columns, 0);
+  if (rows >= screen_rows && columns >= screen_columns) return {screen_rows, screen_columns, false};
+  return {std::min(std::max(rows - 1, 0), screen_rows), std::min(columns, screen_columns),
+          rows > 0};
+}
+
+std::string small_terminal_notice(int rows, int columns) {
+  std::string text = " The screen is " + std::to_string(screen_columns) + "x" +
+                     std::to_string(screen_rows) + "; this terminal is " + std::to_string(columns) +
+                     "x" + std::to_string(rows) + ": enlarge it to see all. ";
+  text.resize(static_cast<std::size_t>(std::max(columns, 0)), ' ');
+  return text;
+}
+
+}  // namespace textvid::term

@@ -1,0 +1,126 @@
+#include "term/live_console.hpp"
+
+#include <algorithm>
+#include <csignal>
+#include <optional>
+#include <type_traits>
+
+#include "platform/keyboard_bios.hpp"
+#include "platform/screen_geometry.hpp"
+
+namespace textvid::term {
+namespace {
+
+using std::chrono::milliseconds;
+
+// The protocol flag saying the shift keys' own events are reported.
+constexpr int reports_all_keys = 8;
+
+// Lock and insert states the terminal cannot tell stay as they were.
+constexpr std::uint8_t shift_key_bits = platform::shift_flag::right_shift |
+                                        platform::shift_flag::left_shift |
+                                        platform::shift_flag::ctrl | platform::shift_flag::alt;
+
+}  // namespace
+
+int LiveConsole::inkey(script::KeyWait wait) {
+  begin_call();
+  pump(milliseconds{0});
+  if (keys_.empty() && wait.kind != script::KeyWait::Kind::none) {
+    const bool forever = wait.kind == script::KeyWait::Kind::forever;
+    const Clock::time_point until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(std::max(wait.seconds, 0.0)));
+    draw();
+    while (keys_.empty()) {
+      const Clock::time_point now = Clock::now();
+      if (!forever && now >= until) break;
+      Clock::duration timeout = forever ? Clock::duration(std::chrono::seconds{60}) : until - now;
+      if (const auto deadline = decoder_.deadline()) timeout = std::min(timeout, *deadline - now);
+      pump(std::max(std::chrono::ceil<milliseconds>(timeout), milliseconds{0}));
+      draw();  // the pointer may have moved; unchanged cells cost nothing
+    }
+  } else if (Clock::now() - last_frame_ >= frame_interval) {
+    draw();
+  }
+  if (keys_.empty()) return 0;
+  const int code = keys_.front();
+  keys_.pop_front();
+  return code;
+}
+
+void LiveConsole::poll() {
+  begin_call();
+  pump(milliseconds{0});
+  if (Clock::now() - last_frame_ >= frame_interval) draw();
+}
+
+void LiveConsole::begin_call() {
+  const Clock::time_point now = Clock::now();
+  buttons_.begin_call(now);
+  shift_keys_.begin_call(now);
+}
+
+void LiveConsole::pump(milliseconds wait) {
+  const std::string bytes = terminal_.read(wait);
+  const Clock::time_point now = Clock::now();
+  decoder_.feed(bytes, now);
+  decoder_.expire(now);
+  const auto kernel_state = terminal_.kernel_shift_state();
+  for (const InputEvent& event : decoder_.take_events()) {
+    handle(event, now);
+    if (!kernel_state) shift_keys_.update(shifts_.flags(), now);
+  }
+  if (const int signal = terminal_.handle_signals()) throw Interrupted{signal};
+  if (kernel_state) shift_keys_.update(kernel_shift_flags(*kernel_state), now);
+  platform::MouseDriver& mouse = machine_.mouse();
+  platform::MouseDriver::State state = mouse.state();
+  state.buttons = buttons_.shown();
+  mouse.set_state(state);
+  platform::KeyboardBios& keyboard = machine_.keyboard();
+  keyboard.set_shift_flags(
+      static_cast<std::uint8_t>((keyboard.shift_flags() & ~shift_key_bits) | shift_keys_.shown()));
+}
+
+void LiveConsole::handle(const InputEvent& event, Clock::time_point now) {
+  std::visit(
+      [this, now](const auto& e) {
+        using Event = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<Event, KeyPress>) {
+          if (keys_.size() < key_buffer_size) keys_.push_back(e.code);
+          shifts_.key();
+        } else if constexpr (std::is_same_v<Event, MouseReport>) {
+          buttons_.update(e.buttons, now);
+          shifts_.mouse(e.modifiers);
+          // The pointer stays on the screen, as a PC's driver keeps it.
+          platform::MouseDriver::State state = machine_.mouse().state();
+          state.x =
+              static_cast<std::uint16_t>(std::min(e.column, platform::screen_columns - 1) * 8);
+          state.y = static_cast<std::uint16_t>(std::min(e.row, platform::screen_rows - 1) * 8);
+          machine_.mouse().set_state(state);
+        } else if constexpr (std::is_same_v<Event, ModifierChange>) {
+          shifts_.modifier_key(e);
+        } else if constexpr (std::is_same_v<Event, FocusChange>) {
+          if (!e.gained) shifts_.focus_lost();
+        } else if constexpr (std::is_same_v<Event, KeyboardProtocolReply>) {
+          if ((e.flags & reports_all_keys) != 0) shifts_.protocol_reports_modifiers();
+        } else if constexpr (std::is_same_v<Event, ControlPress>) {
+          switch (e.key) {
+            case ControlKey::interrupt: throw Interrupted{SIGINT};
+            case ControlKey::quit: throw Interrupted{SIGQUIT};
+            case ControlKey::suspend: terminal_.suspend(); break;
+          }
+        }
+      },
+      event);
+}
+
+void LiveConsole::draw() {
+  platform::MouseDriver& mouse = machine_.mouse();
+  std::optional<CellPosition> cursor;
+  if (mouse.cursor_visible()) cursor = pointer_cell(mouse.state().x, mouse.state().y);
+  terminal_.draw(compose_frame(machine_.video().displayed_page(), cursor), machine_.video().mode());
+  last_frame_ = Clock::now();
+}
+
+}  // namespace textvid::term
