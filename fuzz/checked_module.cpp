@@ -258,7 +258,7 @@ CheckedModule::Expected CheckedModule::expect(Function function) {
       if (mouse_found_ && installed && e.hide_counter < 0) ++e.hide_counter;
       break;
     case Function::mousehide:
-      if (mouse_found_ && installed && e.hide_counter > -32768) --e.hide_counter;
+      if (mouse_found_ && installed) --e.hide_counter;
       break;
     case Function::mousekey: {
       const platform::MouseDriver::State state =
@@ -289,8 +289,9 @@ std::optional<std::string> CheckedModule::check(const Expected& expected) {
   platform::Machine& machine = guarded_.machine();
   if (machine.mouse().hide_counter() != expected.hide_counter) {
     char why[64];
-    std::snprintf(why, sizeof why, "the hide counter is %d, expected %d",
-                  machine.mouse().hide_counter(), expected.hide_counter);
+    std::snprintf(why, sizeof why, "the hide counter is %lld, expected %lld",
+                  static_cast<long long>(machine.mouse().hide_counter()),
+                  static_cast<long long>(expected.hide_counter));
     return why;
   }
   return check_values();

@@ -95,7 +95,7 @@ class CheckedModule : private platform::TraceSink {
   // What the call in progress must leave behind, besides video memory.
   struct Expected {
     binding::Value result;
-    int hide_counter = 0;
+    std::int64_t hide_counter = 0;
     std::optional<BoxFootprint> box;  // BOX: video memory checked by footprint
   };
 

@@ -29,10 +29,8 @@ class MouseDriver {
   void show_cursor() {
     if (hide_counter_ < 0) ++hide_counter_;
   }
-  // Function 2: hides nest.
-  void hide_cursor() {
-    if (hide_counter_ > min_hide_counter) --hide_counter_;
-  }
+  // Function 2: hides nest, as deep as any program can nest them.
+  void hide_cursor() { --hide_counter_; }
   // Function 3.
   State state() const { return state_; }
 
@@ -41,15 +39,15 @@ class MouseDriver {
   bool installed() const { return installed_; }
   // Values pass to the guest unchanged: nothing clamps them to the screen.
   void set_state(State state) { state_ = state; }
-  int hide_counter() const { return hide_counter_; }
+  std::int64_t hide_counter() const { return hide_counter_; }
   bool cursor_visible() const { return installed_ && hide_counter_ == 0; }
 
  private:
-  static constexpr int min_hide_counter = -32768;
-
   Trace& trace_;
   bool installed_ = true;
-  int hide_counter_ = -1;  // the cursor shows while it is 0
+  // The cursor shows while it is 0. 64 bits: no run of hides can reach a
+  // floor, so every show undoes exactly one hide.
+  std::int64_t hide_counter_ = -1;
   State state_;
 };
 

@@ -147,6 +147,11 @@ TEST(MouseDriver, HideCounterAndState) {
   EXPECT_EQ(out.cx, 0xFFF8);  // passed through unchanged
   EXPECT_EQ(out.dx, 700);
   EXPECT_EQ(pc.interrupt(0x33, {.ax = 0, .bx = 9}).bx, 2);
+
+  // However deep the hides go, each show undoes one of them.
+  for (int i = 0; i < 70000; ++i) pc.interrupt(0x33, {.ax = 2});
+  for (int i = 0; i < 70000; ++i) pc.interrupt(0x33, {.ax = 1});
+  EXPECT_EQ(mouse.hide_counter(), -1);
 }
 
 TEST(MouseDriver, NotInstalled) {
