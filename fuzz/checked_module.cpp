@@ -264,8 +264,8 @@ CheckedModule::Expected CheckedModule::expect(Function function) {
       const platform::MouseDriver::State state =
           installed ? machine.mouse().state() : platform::MouseDriver::State{};
       // The cell under the pointer: signed pixels over 8, toward zero.
-      const int row = static_cast<std::int16_t>(state.y) / 8;
-      const int column = static_cast<std::int16_t>(state.x) / 8;
+      const int row = static_cast<std::int16_t>(state.y) / platform::pixels_per_cell;
+      const int column = static_cast<std::int16_t>(state.x) / platform::pixels_per_cell;
       for (const auto& [position, cell] : {std::pair{1, row}, std::pair{2, column}}) {
         const auto index = static_cast<std::size_t>(position - 1);
         if (index < arguments_.size() && arguments_[index].kind == Argument::Kind::reference) {

@@ -94,9 +94,10 @@ void LiveConsole::handle(const InputEvent& event, Clock::time_point now) {
           shifts_.mouse(e.modifiers);
           // The pointer stays on the screen, as a PC's driver keeps it.
           platform::MouseDriver::State state = machine_.mouse().state();
-          state.x =
-              static_cast<std::uint16_t>(std::min(e.column, platform::screen_columns - 1) * 8);
-          state.y = static_cast<std::uint16_t>(std::min(e.row, platform::screen_rows - 1) * 8);
+          state.x = static_cast<std::uint16_t>(std::min(e.column, platform::screen_columns - 1) *
+                                               platform::pixels_per_cell);
+          state.y = static_cast<std::uint16_t>(std::min(e.row, platform::screen_rows - 1) *
+                                               platform::pixels_per_cell);
           machine_.mouse().set_state(state);
         } else if constexpr (std::is_same_v<Event, ModifierChange>) {
           shifts_.modifier_key(e);

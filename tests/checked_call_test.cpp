@@ -14,6 +14,7 @@
 #include "fuzz/watched_string.hpp"
 #include "input/mouse.hpp"
 #include "platform/pc.hpp"
+#include "platform/screen_geometry.hpp"
 #include "screen/box.hpp"
 #include "screen/rectangles.hpp"
 #include "screen/text.hpp"
@@ -43,11 +44,13 @@ struct Call {
 // Functions that each break one rule, standing in for the real ones.
 void show_and_a_stray_cell() {
   screen::show();
-  platform::video_memory().write({0xB800, 2 * (24 * 80 + 79)}, 'X');
+  const auto bottom_right = platform::cell_index(24, 79) * platform::bytes_per_cell;
+  platform::video_memory().write({0xB800, static_cast<std::uint16_t>(bottom_right)}, 'X');
 }
 void box_and_a_stray_cell() {
   screen::box();
-  platform::video_memory().write({0xB800, 2 * (10 * 80 + 10)}, '+');
+  const auto inside = platform::cell_index(10, 10) * platform::bytes_per_cell;
+  platform::video_memory().write({0xB800, static_cast<std::uint16_t>(inside)}, '+');
 }
 void show_that_edits_its_text() {
   screen::show();
