@@ -275,10 +275,12 @@ CheckedModule::Expected CheckedModule::expect(Function function) {
       e.result = static_cast<std::int16_t>(state.buttons);
       break;
     }
-    case Function::altkey:
+    case Function::altkey: {
       // Alt held, and neither Ctrl nor a Shift key.
-      e.result = (machine.keyboard().shift_flags() & 0x0F) == 0x08 ? 1 : 0;
+      const int held = machine.keyboard().shift_flags() & platform::shift_flag::shift_keys;
+      e.result = held == platform::shift_flag::alt ? 1 : 0;
       break;
+    }
   }
   return e;
 }

@@ -16,11 +16,6 @@ using std::chrono::milliseconds;
 // The protocol flag saying the shift keys' own events are reported.
 constexpr int reports_all_keys = 8;
 
-// Lock and insert states the terminal cannot tell stay as they were.
-constexpr std::uint8_t shift_key_bits = platform::shift_flag::right_shift |
-                                        platform::shift_flag::left_shift |
-                                        platform::shift_flag::ctrl | platform::shift_flag::alt;
-
 }  // namespace
 
 int LiveConsole::inkey(script::KeyWait wait) {
@@ -78,8 +73,9 @@ void LiveConsole::pump(milliseconds wait) {
   state.buttons = buttons_.shown();
   mouse.set_state(state);
   platform::KeyboardBios& keyboard = machine_.keyboard();
-  keyboard.set_shift_flags(
-      static_cast<std::uint8_t>((keyboard.shift_flags() & ~shift_key_bits) | shift_keys_.shown()));
+  // Lock and insert states the terminal cannot tell stay as they were.
+  const std::uint8_t kept = keyboard.shift_flags() & ~platform::shift_flag::shift_keys;
+  keyboard.set_shift_flags(static_cast<std::uint8_t>(kept | shift_keys_.shown()));
 }
 
 void LiveConsole::handle(const InputEvent& event, Clock::time_point now) {
