@@ -15,9 +15,6 @@ namespace {
 using binding::Value;
 using Kind = Argument::Kind;
 
-constexpr std::array<std::size_t, function_names.size()> arity = {4, 5, 6, 5, 5, 5,
-                                                                  6, 0, 0, 0, 2, 0};
-
 // Spellings a script may use: some reach a function (case does not
 // matter, nor characters past the tenth), some reach none.
 const std::array<std::string, 13>& odd_names() {
@@ -124,7 +121,7 @@ std::vector<Argument> read_arguments(ByteReader& in, std::optional<Function> fun
                                      const SessionOptions& options) {
   const std::uint8_t count = in.byte();
   const std::size_t n =
-      count < 200 && function ? arity[static_cast<std::size_t>(*function)] : count % 10u;
+      count < 200 && function ? function_arity[static_cast<std::size_t>(*function)] : count % 10u;
   std::vector<Argument> arguments;
   arguments.reserve(n);
   for (std::size_t i = 0; i < n; ++i) arguments.push_back(read_argument(in, options));

@@ -205,7 +205,7 @@ CheckedModule::Expected CheckedModule::expect(Function function) {
 
   // The screen functions other than FACESCROLL find video memory on first
   // use, by the mode of that moment, and keep it.
-  if (function <= Function::restscr && !segment_) {
+  if (function <= Function::restore_screen && !segment_) {
     segment_ = machine.video().mode() == platform::monochrome_mode ? platform::monochrome_segment
                                                                    : platform::colour_segment;
   }
@@ -221,7 +221,7 @@ CheckedModule::Expected CheckedModule::expect(Function function) {
       expect_text_run(window, space, int_argument(1), int_argument(2), text, text.size(),
                       byte_argument(4));
       break;
-    case Function::showformat: {
+    case Function::show_format: {
       const std::int16_t width = int_argument(4);
       expect_text_run(window, space, int_argument(1), int_argument(2), text,
                       width >= 1 ? static_cast<std::size_t>(width) : text.size(), byte_argument(5));
@@ -233,15 +233,15 @@ CheckedModule::Expected CheckedModule::expect(Function function) {
     case Function::box_attr:
       expect_attributes(window, space, edges(), byte_argument(5));
       break;
-    case Function::savescr:
+    case Function::save_screen:
       if (Value* buffer = expected_target(5); buffer != nullptr && buffer->is_string()) {
         expect_save(window, space, edges(), buffer->string());
       }
       break;
-    case Function::restscr:
+    case Function::restore_screen:
       expect_restore(window, space, edges(), text_argument(5));
       break;
-    case Function::facescroll: {
+    case Function::scroll_screen: {
       const auto lines = static_cast<std::int8_t>(int_argument(6));
       expect_scroll(window, machine.video().mode() == platform::monochrome_mode ? 0 : 0x8000,
                     lines > 0 ? ScrollDirection::up : ScrollDirection::down,
@@ -249,18 +249,18 @@ CheckedModule::Expected CheckedModule::expect(Function function) {
                     byte_argument(1), byte_argument(2), byte_argument(3), byte_argument(4));
       break;
     }
-    case Function::mouseface:
+    case Function::mouse_reset:
       mouse_found_ = installed;
       if (installed) e.hide_counter = -1;
       e.result = installed ? 1 : 0;
       break;
-    case Function::mouseshow:
+    case Function::mouse_show:
       if (mouse_found_ && installed && e.hide_counter < 0) ++e.hide_counter;
       break;
-    case Function::mousehide:
+    case Function::mouse_hide:
       if (mouse_found_ && installed) --e.hide_counter;
       break;
-    case Function::mousekey: {
+    case Function::mouse_read: {
       const platform::MouseDriver::State state =
           installed ? machine.mouse().state() : platform::MouseDriver::State{};
       // The cell under the pointer: signed pixels over 8, toward zero.
@@ -275,7 +275,7 @@ CheckedModule::Expected CheckedModule::expect(Function function) {
       e.result = static_cast<std::int16_t>(state.buttons);
       break;
     }
-    case Function::altkey: {
+    case Function::alt_key: {
       // Alt held, and neither Ctrl nor a Shift key.
       const int held = machine.keyboard().shift_flags() & platform::shift_flag::shift_keys;
       e.result = held == platform::shift_flag::alt ? 1 : 0;

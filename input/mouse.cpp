@@ -23,6 +23,8 @@ void show_mouse_cursor() {
   if (mouse_present == 1) platform::int86(mouse_interrupt, {.ax = 0x0001});
 }
 
+void reset_state() { mouse_present = 0; }
+
 void mouse_reset() {
   const platform::Registers out = platform::int86(mouse_interrupt, {.ax = 0x0000});
   mouse_present = out.ax != 0 ? 1 : 0;

@@ -146,7 +146,7 @@ TEST(CheckedModule, UnknownNamesAreNotCalled) {
     EXPECT_FALSE(outcome.called) << name;
     EXPECT_FALSE(outcome.fault) << name;
   }
-  EXPECT_EQ(module.call("FACESCROLLING", {}).called, Function::facescroll);
+  EXPECT_EQ(module.call("FACESCROLLING", {}).called, Function::scroll_screen);
 }
 
 TEST(GuardedMachine, GuardsBothSidesOfTheMachine) {
