@@ -77,32 +77,32 @@ Argument read_argument(ByteReader& in, const SessionOptions& options) {
   Argument a;
   a.kind = Kind::value;
   if (kind < 56) {
-    a.value = in.byte() % 100 - 10;
+    a.value = binding::Value(in.byte() % 100 - 10);
   } else if (kind < 80) {
-    a.value = small_edges[in.byte() % small_edges.size()];
+    a.value = binding::Value(small_edges[in.byte() % small_edges.size()]);
   } else if (kind < 92) {
-    a.value = large_edges[in.byte() % large_edges.size()];
+    a.value = binding::Value(large_edges[in.byte() % large_edges.size()]);
   } else if (kind < 104) {
-    a.value = static_cast<std::int16_t>(in.word());
+    a.value = binding::Value(static_cast<std::int16_t>(in.word()));
   } else if (kind < 112) {
-    a.value = in.raw_double();
+    a.value = binding::Value(in.raw_double());
   } else if (kind < 136) {
-    a.value = in.text(in.byte() % 64);
+    a.value = binding::Value(in.text(in.byte() % 64));
   } else if (kind < 152) {
     const std::size_t length = in.word() % 8192;
-    a.value = std::string(length, static_cast<char>(in.byte()));
+    a.value = binding::Value(std::string(length, static_cast<char>(in.byte())));
   } else if (kind < 168) {
-    a.value = std::string();
+    a.value = binding::Value(std::string());
   } else if (kind < 176) {
     std::string text = in.text(in.byte() % 64);
     for (char& c : text) {
       if (static_cast<std::uint8_t>(c) < 0x40) c = '\0';
     }
-    a.value = std::move(text);
+    a.value = binding::Value(std::move(text));
   } else if (kind < 184) {
     a.value = Value();
   } else if (kind < 192) {
-    a.value = (in.byte() & 1) != 0;
+    a.value = binding::Value((in.byte() & 1) != 0);
   } else if (kind < 212) {
     a.kind = Kind::reference;
     a.variable = in.byte() % variable_count;

@@ -169,10 +169,10 @@ CheckedModule::Outcome CheckedModule::call(std::string_view name,
         slots_[i] = variable;
         break;
       case Argument::Kind::reference:
-        temporary = binding::Reference{variable};
+        temporary = binding::Value(binding::Reference{variable});
         break;
       case Argument::Kind::null_reference:
-        temporary = binding::Reference{};
+        temporary = binding::Value(binding::Reference{});
         break;
     }
     if (temporary.is_string()) watch_spare_capacity(temporary.string());
@@ -252,7 +252,7 @@ CheckedModule::Expected CheckedModule::expect(Function function) {
     case Function::mouse_reset:
       mouse_found_ = installed;
       if (installed) e.hide_counter = -1;
-      e.result = installed ? 1 : 0;
+      e.result = binding::Value(installed ? 1 : 0);
       break;
     case Function::mouse_show:
       if (mouse_found_ && installed && e.hide_counter < 0) ++e.hide_counter;
@@ -269,16 +269,16 @@ CheckedModule::Expected CheckedModule::expect(Function function) {
       for (const auto& [position, cell] : {std::pair{1, row}, std::pair{2, column}}) {
         const auto index = static_cast<std::size_t>(position - 1);
         if (index < arguments_.size() && arguments_[index].kind == Argument::Kind::reference) {
-          *expected_target(position) = cell;
+          *expected_target(position) = binding::Value(cell);
         }
       }
-      e.result = static_cast<std::int16_t>(state.buttons);
+      e.result = binding::Value(static_cast<std::int16_t>(state.buttons));
       break;
     }
     case Function::alt_key: {
       // Alt held, and neither Ctrl nor a Shift key.
       const int held = machine.keyboard().shift_flags() & platform::shift_flag::shift_keys;
-      e.result = held == platform::shift_flag::alt ? 1 : 0;
+      e.result = binding::Value(held == platform::shift_flag::alt ? 1 : 0);
       break;
     }
   }

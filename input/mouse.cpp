@@ -13,22 +13,22 @@ constexpr std::uint8_t mouse_interrupt = 0x33;
 
 }  // namespace
 
-std::int16_t mouse_present = 0;
+bool mouse_present = false;
 
 void hide_mouse_cursor() {
-  if (mouse_present == 1) platform::int86(mouse_interrupt, {.ax = 0x0002});
+  if (mouse_present) platform::int86(mouse_interrupt, {.ax = 0x0002});
 }
 
 void show_mouse_cursor() {
-  if (mouse_present == 1) platform::int86(mouse_interrupt, {.ax = 0x0001});
+  if (mouse_present) platform::int86(mouse_interrupt, {.ax = 0x0001});
 }
 
-void reset_state() { mouse_present = 0; }
+void reset_state() { mouse_present = false; }
 
 void mouse_reset() {
   const platform::Registers out = platform::int86(mouse_interrupt, {.ax = 0x0000});
-  mouse_present = out.ax != 0 ? 1 : 0;
-  binding::return_int(mouse_present);
+  mouse_present = out.ax != 0;
+  binding::return_int(mouse_present ? 1 : 0);
 }
 
 void mouse_show() { show_mouse_cursor(); }

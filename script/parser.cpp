@@ -325,11 +325,12 @@ class Parser {
     return primary();
   }
 
-  std::unique_ptr<Expr> literal(Position position, binding::Value value) {
+  template <class Literal>
+  std::unique_ptr<Expr> literal(Position position, const Literal& value) {
     auto expr = std::make_unique<Expr>();
     expr->kind = Expr::Kind::literal;
     expr->position = position;
-    expr->value = std::move(value);
+    expr->value = binding::Value(value);
     return expr;
   }
 

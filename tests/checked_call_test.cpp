@@ -33,7 +33,10 @@ namespace {
 
 using binding::Value;
 
-Argument value(Value v) { return {Argument::Kind::value, std::move(v), 0}; }
+template <class Literal>
+Argument value(Literal literal) {
+  return {Argument::Kind::value, Value(std::move(literal)), 0};
+}
 Argument by_reference(int variable) { return {Argument::Kind::reference, Value(), variable}; }
 
 struct Call {
