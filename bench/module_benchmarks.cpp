@@ -13,10 +13,11 @@ namespace {
 using binding::Value;
 
 void add(const std::string& name, PreparedCall call, int cells) {
-  benchmark::RegisterBenchmark(name.c_str(), [call = std::move(call), cells](benchmark::State& state) mutable {
+  auto measure = [call = std::move(call), cells](benchmark::State& state) mutable {
     for (auto _ : state) call();
     state.counters["cells"] = cells;
-  });
+  };
+  benchmark::RegisterBenchmark(name.c_str(), std::move(measure));
 }
 
 // Script values of the numbers and strings given.
