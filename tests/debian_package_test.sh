@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes the Debian packages with `cpack -G DEB`, as a packager would, and
-# checks their control fields and contents, then runs the packaged command
-# from a temporary root.
+# Makes the Debian packages with `cpack -G DEB`, as a packager would, checks
+# their control fields and contents, and runs the packaged command from a
+# temporary root.
 #
 #   debian_package_test.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -17,26 +17,37 @@ trap 'rm -rf "$work"' EXIT
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   fail "cpack: $(cat "$work/cpack.log")"
 
-deb=$work/textvid_${version}_$(dpkg --print-architecture).deb
-[[ -f "$deb" ]] || fail "no $deb; cpack made: $(ls "$work")"
-[[ "$(dpkg-deb -f "$deb" Package)" == textvid && "$(dpkg-deb -f "$deb" Version)" == "$version" ]] ||
-  fail "control: $(dpkg-deb -f "$deb")"
-# The libraries the executable links, as dpkg-shlibdeps found them, and the
-# font package that PNG pictures need at run time.
-depends=$(dpkg-deb -f "$deb" Depends)
-for package in libc6 libstdc++6 libpng16-16 zlib1g libncursesw6; do
-  [[ ", $depends" == *", $package "* ]] || fail "Depends lacks $package: $depends"
-done
-[[ "$(dpkg-deb -f "$deb" Recommends)" == *console-data* ]] ||
-  fail "Recommends lacks console-data: $(dpkg-deb -f "$deb")"
+architecture=$(dpkg --print-architecture)
+# Checks the package PACKAGE: its control fields hold each FIELD:TEXT, its
+# contents each PATH.
+check_package() {
+  local package=$1 deb=$work/${1}_${version}_$architecture.deb
+  shift
+  [[ -f "$deb" ]] || fail "no ${deb##*/}; cpack made: $(ls "$work")"
+  dpkg-deb --field "$deb" >"$work/control"
+  dpkg-deb --contents "$deb" | awk '{print $NF}' >"$work/contents"
+  for expected in "Package: $package" "Version: $version" "$@"; do
+    if [[ "$expected" == ./* ]]; then
+      grep -qx -- "$expected" "$work/contents" || fail "$package lacks $expected: $(cat "$work/contents")"
+    else
+      grep -q -- "^${expected%%:*}: .*${expected#*: }" "$work/control" ||
+        fail "$package: no '$expected' in $(cat "$work/control")"
+    fi
+  done
+}
 
-dpkg-deb --contents "$deb" | awk '{print $NF}' >"$work/contents.txt"
-for path in ./usr/bin/textvid ./usr/share/man/man1/textvid.1 \
-  ./usr/share/textvid/examples/demo.prg; do
-  grep -qx -- "$path" "$work/contents.txt" || fail "the package lacks $path: $(cat "$work/contents.txt")"
-done
+# The command: the libraries it links, as dpkg-shlibdeps found them, and
+# the font package that PNG pictures need at run time.
+check_package textvid "Depends: libc6 " "Depends: libstdc++6 " "Depends: libpng16-16 " \
+  "Depends: zlib1g " "Depends: libncursesw6 " "Recommends: console-data" \
+  ./usr/bin/textvid ./usr/share/man/man1/textvid.1 ./usr/share/textvid/examples/demo.prg \
+  ./usr/share/textvid/examples/embed/main.cpp
+# The libraries and what find_package(textvid) needs of the system.
+check_package textvid-dev "Depends: libpng-dev" "Depends: zlib1g-dev" \
+  ./usr/include/textvid/module/module.hpp ./usr/include/textvid/binding/host_call.hpp \
+  ./usr/lib/cmake/textvid/textvidConfig.cmake ./usr/lib/cmake/textvid/textvidConfigVersion.cmake
 
-dpkg-deb -x "$deb" "$work/root"
+dpkg-deb -x "$work/textvid_${version}_$architecture.deb" "$work/root"
 [[ "$("$work/root/usr/bin/textvid" --version)" == "textvid $version" ]] ||
   fail "the packaged textvid --version says '$("$work/root/usr/bin/textvid" --version)'"
-echo "textvid_${version} package: control fields and contents checked, packaged textvid runs"
+echo "textvid and textvid-dev $version: control fields and contents checked, packaged textvid runs"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, as `cmake --install` does for
 # a user, and checks what is there: the command, its man page (renders
-# without warnings, names every option the command has) and the examples.
+# without warnings, names every option the command has), the examples, and
+# the libraries, headers and CMake package that examples/embed, configured
+# and built against that prefix alone, embeds the module with.
 #
-#   installed_tree_test.sh BUILD_DIR SOURCE_DIR VERSION
+#   installed_tree_test.sh BUILD_DIR SOURCE_DIR VERSION EXPECTED_EMBED_OUTPUT
 set -euo pipefail
-build=$1 source=$2 version=$3
+build=$1 source=$2 version=$3 expected_embed=$4
 
 fail() {
   echo "FAIL: $*" >&2
@@ -39,4 +41,27 @@ done
 "$prefix/bin/textvid" run --headless "$prefix/share/textvid/examples/window.prg" >"$work/window.txt" ||
   fail "the installed window.prg did not run"
 grep -q "The window is gone" "$work/window.txt" || fail "window.prg printed: $(cat "$work/window.txt")"
-echo "installed tree under a temporary prefix: command, man page and examples in place"
+
+# Every installed header compiles with the installed ones alone.
+(cd "$prefix/include/textvid" && find . -name '*.hpp' | sort | sed 's|^\./\(.*\)|#include "\1"|') \
+  >"$work/all_headers.cpp"
+[[ -s "$work/all_headers.cpp" ]] || fail "no headers under include/textvid"
+c++ -std=c++20 -fsyntax-only -I"$prefix/include/textvid" "$work/all_headers.cpp" 2>"$work/headers.log" ||
+  fail "the installed headers do not compile by themselves: $(cat "$work/headers.log")"
+
+# The embedding example, as installed, built with find_package(textvid).
+embed_build=$work/embed
+cmake -S "$prefix/share/textvid/examples/embed" -B "$embed_build" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/embed.log" 2>&1 &&
+  cmake --build "$embed_build" >>"$work/embed.log" 2>&1 ||
+  fail "examples/embed does not build against the installed tree: $(cat "$work/embed.log")"
+"$embed_build/embed" >"$work/embed.txt" || fail "embed exited with $?"
+diff -u "$expected_embed" "$work/embed.txt" || fail "embed printed another screen (diff above)"
+# Cell 2,5: the frame's top left corner C9h, white on blue 1Fh.
+"$embed_build/embed" hex | sed -n 3p | grep -q '^\(.... \)\{5\}c91f ' ||
+  fail "embed hex: row 2 is $("$embed_build/embed" hex | sed -n 3p)"
+"$embed_build/embed" png "$work/embed.png" || fail "embed png exited with $?"
+[[ "$(file -b "$work/embed.png")" == "PNG image data, 640 x 400,"* ]] ||
+  fail "embed png wrote $(file -b "$work/embed.png")"
+
+echo "installed tree under a temporary prefix: command, man page, examples, and examples/embed built against it"
