@@ -13,23 +13,23 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/textvid/examples COMPONENT command)
 
 # The libraries a host program embeds the module with, their headers and
-# the CMake package that finds them. Component `development`; the Debian
-# package `textvid-dev` is made of it. Headers keep their folders under
-# include/textvid, so a host includes them as "module/module.hpp" does here.
-set(textvid_libraries textvid textvid_display textvid_picture)
-set(textvid_header_folders binding platform module display picture)
-set_target_properties(textvid PROPERTIES EXPORT_NAME module)
-set_target_properties(textvid_display PROPERTIES EXPORT_NAME display)
-set_target_properties(textvid_picture PROPERTIES EXPORT_NAME picture)
-
+# the CMake package that finds them: component `development`, of which the
+# Debian package `textvid-dev` is made. Each library's public include
+# folders (given as $<BUILD_INTERFACE:folder>) are installed into
+# include/textvid, so a host includes "module/module.hpp" as this tree does.
+set(textvid_libraries binding pc machine module charset display picture)
 set(textvid_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/textvid)
 set(textvid_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/textvid)
-install(TARGETS ${textvid_libraries} EXPORT textvidTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-        INCLUDES DESTINATION ${textvid_include_dir})
-foreach(folder ${textvid_header_folders})
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} DESTINATION ${textvid_include_dir}
-          COMPONENT development FILES_MATCHING PATTERN "*.hpp")
+foreach(library ${textvid_libraries})
+  set_target_properties(textvid_${library} PROPERTIES EXPORT_NAME ${library})
+  install(TARGETS textvid_${library} EXPORT textvidTargets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+          INCLUDES DESTINATION ${textvid_include_dir})
+  get_target_property(folders textvid_${library} INTERFACE_INCLUDE_DIRECTORIES)
+  foreach(folder ${folders})
+    string(REGEX REPLACE "^\\$<BUILD_INTERFACE:(.*)>$" "\\1" folder "${folder}")
+    install(DIRECTORY ${folder}/ DESTINATION ${textvid_include_dir} COMPONENT development)
+  endforeach()
 endforeach()
 install(EXPORT textvidTargets NAMESPACE textvid:: DESTINATION ${textvid_package_dir}
         COMPONENT development)

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   textvid::platform::Machine machine;
   machine.video().set_mode(3);
   machine.mouse().set_state({.buttons = 1, .x = 96, .y = 24});
-  textvid::module::start_on(machine);
+  textvid::module::start_on(machine.pc());
 
   textvid::binding::NameTable names;
   textvid::module::register_functions(names);
