@@ -1,32 +1,52 @@
 #include "command/options.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 namespace textvid::command {
 namespace {
 
-// A whole number in [low, high], decimal or hex with 0x.
-long long parse_number(std::string_view text, long long low, long long high,
-                       const std::string& option) {
+// Every numeric option goes through here: a whole number in [low, high],
+// decimal or hex with 0x, with at most one leading '-'; with `sizes`, a
+// suffix K, M or G multiplies it by 1024, 1024^2 or 1024^3. The digits are
+// read as an unsigned magnitude, so no sign is read twice and nothing
+// overflows before the range check.
+long long parse_number(std::string_view text, long long low, long long high, const std::string& option,
+                       bool sizes = false) {
   std::string_view digits = text;
-  bool negative = false;
-  if (digits.starts_with('-')) {
-    negative = true;
-    digits.remove_prefix(1);
-  }
+  const bool negative = digits.starts_with('-');
+  if (negative) digits.remove_prefix(1);
   int base = 10;
   if (digits.starts_with("0x") || digits.starts_with("0X")) {
     base = 16;
     digits.remove_prefix(2);
   }
-  long long value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+  std::uint64_t unit = 1;
+  if (sizes && !digits.empty() && base == 10) {
+    const std::string_view suffixes = "KMG";
+    if (const std::size_t power = suffixes.find(digits.back()); power != std::string_view::npos) {
+      unit = std::uint64_t{1} << (10 * (power + 1));
+      digits.remove_suffix(1);
+    }
+  }
+  std::uint64_t magnitude = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+  if (digits.empty() || end != digits.data() + digits.size() || error == std::errc::invalid_argument) {
     throw UsageError(option + " takes a whole number, not '" + std::string(text) + "'");
   }
-  if (negative) value = -value;
-  if (value < low || value > high) {
+  // The magnitude is checked against the range's bound of the same sign
+  // before it becomes a signed number, so the negation cannot overflow.
+  const std::uint64_t bound = negative ? 0 - static_cast<std::uint64_t>(std::min(low, 0LL))
+                                       : static_cast<std::uint64_t>(std::max(high, 0LL));
+  const bool fits = error == std::errc() && magnitude <= bound / unit;
+  const std::uint64_t scaled = fits ? magnitude * unit : 0;
+  // -(scaled - 1) - 1 is -scaled without forming +2^63 on the way.
+  const long long value = !negative    ? static_cast<long long>(scaled)
+                          : scaled == 0 ? 0
+                                        : -static_cast<long long>(scaled - 1) - 1;
+  if (!fits || value < low || value > high) {
     throw UsageError(option + " takes a number from " + std::to_string(low) + " to " +
                      std::to_string(high) + ", not " + std::string(text));
   }
@@ -79,6 +99,9 @@ class Parser {
         options_ended = true;
       } else if (!options_ended && argument.starts_with("--")) {
         option(argument);
+      } else if (!options_ended && argument.starts_with('-') && argument != "-") {
+        throw UsageError("unknown option " + argument + " (a SCRIPT named so is given as ./" +
+                         argument + ")");
       } else {
         operands.push_back(argument);
       }

@@ -88,10 +88,24 @@ TEST(Command, WrongUsageExitsWith2) {
       {"check", "--mode", "7", "-"},
       {"demo", "extra.prg"},
       {"run", "--trace", "/nonexistent/dir/trace", "-"},
+      // One sign at most, before any radix prefix; the range is checked
+      // before a negative number is formed.
+      {"run", "--mode=--9223372036854775808", "-"},
+      {"run", "--mode", "--3", "-"},
+      {"run", "--mode=+3", "-"},
+      {"run", "--keys=0x-5", "-"},
+      {"run", "--keys=1,--2", "-"},
+      {"run", "--mode=0x", "-"},
+      {"run", "--max-steps=99999999999999999999", "-"},
+      // A single dash starts an option, never a script's name.
+      {"run", "-x"},
+      {"run", "--headless", "-mode", "3", "-"},
   };
   for (const Args& arguments : cases) {
     const CommandResult result = run_textvid(arguments, "? 1\n");
-    EXPECT_EQ(result.status, 2) << (arguments.empty() ? "" : arguments[0]);
+    std::string shown;
+    for (const std::string& argument : arguments) shown += argument + " ";
+    EXPECT_EQ(result.status, 2) << shown;
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(result.err.starts_with("textvid: ")) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
@@ -185,6 +199,9 @@ TEST(Command, KeysAndMouseFromTheCommandLine) {
   const CommandResult none =
       run_textvid({"run", "--headless", "--dump", "none", "--no-mouse", "-"}, script);
   EXPECT_EQ(none.out, "0 0 0 0\n0 0 0 0\n");
+  const CommandResult extremes = run_textvid(
+      {"run", "--headless", "--dump", "none", "--keys=-32768,0x7FFF,-0x1b,0", "-"}, script);
+  EXPECT_EQ(extremes.out, "-32768 32767 -27 0\n1 0 0 0\n") << extremes.err;
 }
 
 TEST(Command, QuitEndsTheRunWithTheScreen) {
