@@ -147,7 +147,11 @@ class Parser {
       else throw UsageError("--encoding takes utf8 or cp437, not '" + encoding + "'");
       return;
     }
-    if (options_.action == Action::check) throw UsageError("check takes only --encoding");
+    if (name == "--max-script-size") {
+      options_.max_script_bytes = static_cast<std::uint64_t>(parse_number(value(), 0, 1LL << 30, name, true));
+      return;
+    }
+    if (options_.action == Action::check) throw UsageError("check takes only --encoding and --max-script-size");
 
     if (name == "--headless") {
       flag();
@@ -182,6 +186,8 @@ class Parser {
       options_.trace_path = value();
     } else if (name == "--max-steps") {
       options_.max_steps = static_cast<std::uint64_t>(parse_number(value(), 1, 1LL << 62, name));
+    } else if (name == "--max-trace-size") {
+      options_.max_trace_bytes = static_cast<std::uint64_t>(parse_number(value(), 0, 1LL << 62, name, true));
     } else {
       throw UsageError("unknown option " + name);
     }

@@ -59,7 +59,7 @@ TEST(Command, ScriptErrorsStopWithTheirPosition) {
     const CommandResult result = run_textvid(arguments, c.script);
     EXPECT_EQ(result.status, 1) << c.script;
     EXPECT_EQ(result.err, "<stdin>:" + c.error + "\n") << c.script;
-    EXPECT_EQ(result.out.find("\xE2\x96\x91"), std::string::npos) << "no dump after an error";
+    EXPECT_EQ(result.out, "") << "no dump after an error: " << c.script;
   }
 }
 
@@ -197,7 +197,7 @@ TEST(Command, KeysAndMouseFromTheCommandLine) {
       {"run", "--headless", "--dump", "none", "--keys", "13,-1", "--mouse", "639,199,3", "-"}, script);
   EXPECT_EQ(mouse.out, "13 -1 0 0\n1 3 24 79\n");
   const CommandResult none =
-      run_textvid({"run", "--headless", "--dump", "none", "--no-mouse", "-"}, script);
+      run_textvid({"run", "--headless", "--dump", "none", "--no-mouse", "--keys", "0,0", "-"}, script);
   EXPECT_EQ(none.out, "0 0 0 0\n0 0 0 0\n");
   const CommandResult extremes = run_textvid(
       {"run", "--headless", "--dump", "none", "--keys=-32768,0x7FFF,-0x1b,0", "-"}, script);
@@ -217,7 +217,7 @@ TEST(Command, EveryExampleRunsToItsEnd) {
     if (entry.path().extension() != ".prg") continue;
     ++examples;
     const CommandResult result =
-        run_textvid({"run", "--headless", "--dump", "none", entry.path().string()});
+        run_textvid({"run", "--headless", "--dump", "none", "--keys", "27", entry.path().string()});
     EXPECT_EQ(result.status, 0) << entry.path() << ": " << result.err;
   }
   EXPECT_GT(examples, 1);
