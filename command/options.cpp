@@ -207,7 +207,7 @@ Options parse_options(const std::vector<std::string>& arguments) {
 const char* const help_text = R"(usage:
   textvid run [options] SCRIPT   run SCRIPT (- for standard input)
   textvid demo [options]         run the built-in demonstration
-  textvid check [--encoding E] SCRIPT
+  textvid check [--encoding E] [--max-script-size N] SCRIPT
                                  load SCRIPT only and report its errors
   textvid --help | --version
 
@@ -217,8 +217,8 @@ options of run and demo:
   --dump FORMAT          text (default), hex, ansi, png or none; png is a
                          640x400 picture drawn with the console font of the
                          Debian package console-data
-  --output FILE          write the dump to FILE, not standard output (png
-                         needs it)
+  --output FILE          write the dump to FILE (- for standard output, the
+                         default; png needs a FILE)
   --mode N               BIOS video mode at start (default 3; 7 is monochrome)
   --mouse X,Y,BUTTONS    a mouse driver with the pointer at pixel X,Y and that
                          button mask (default when headless: 0,0,0)
@@ -227,11 +227,22 @@ options of run and demo:
   --keys K1,K2,...       key codes INKEY returns, in order, when headless
   --trace FILE           write one line per BIOS or mouse driver call (- for
                          standard error)
-  --max-steps N          stop with an error after N statements
+  --max-steps N          stop with an error after N statements (default when
+                         headless: 100000000; a live run has no limit)
   --encoding E           utf8 (default) or cp437: how the script's bytes are read
+  --max-script-size N    refuse a SCRIPT longer than N bytes (default 16M;
+                         K, M and G multiply by 1024, 1024^2, 1024^3)
+  --max-trace-size N     end the run when the trace would pass N bytes
+                         (default 64M)
 
-exit status: 0 when the script ends or QUITs, 1 on a script error, 2 on wrong
-usage.
+An --output or --trace file is replaced only once the run has written all
+of it, never when it is the SCRIPT; a run stopped by a script error writes
+its trace up to the error and no dump. When headless, INKEY answers with the
+--keys in order, then 0 at once; INKEY(0), which waits for a key, is an
+error once they are spent.
+
+exit status: 0 when the script ends or QUITs, 1 on a script error (at its
+line and column), 2 on wrong usage or a file that cannot be read or written.
 )";
 
 }  // namespace textvid::command
