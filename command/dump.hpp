@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "command/options.hpp"
 #include "display/page_dump.hpp"
+#include "options.hpp"
 
 namespace textvid::command {
 

@@ -1,4 +1,4 @@
-#include "command/file_error.hpp"
+#include "file_error.hpp"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "command/output_file.hpp"
+#include "output_file.hpp"
 #include "script/console.hpp"
 #include "script/runtime_functions.hpp"
 

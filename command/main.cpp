@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "command/demo_script.hpp"
-#include "command/file_error.hpp"
-#include "command/options.hpp"
-#include "command/output_file.hpp"
-#include "command/script_file.hpp"
-#include "command/session.hpp"
+#include "demo_script.hpp"
+#include "file_error.hpp"
+#include "options.hpp"
+#include "output_file.hpp"
+#include "script_file.hpp"
+#include "session.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "command/options.hpp"
+#include "options.hpp"
 
 #include <algorithm>
 #include <charconv>

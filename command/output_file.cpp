@@ -1,4 +1,4 @@
-#include "command/output_file.hpp"
+#include "output_file.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "command/file_error.hpp"
+#include "file_error.hpp"
 
 namespace textvid::command {
 namespace {

@@ -1,4 +1,4 @@
-#include "command/script_file.hpp"
+#include "script_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "command/file_error.hpp"
+#include "file_error.hpp"
 
 namespace textvid::command {
 namespace {

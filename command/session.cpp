@@ -1,19 +1,19 @@
-#include "command/session.hpp"
+#include "session.hpp"
 
 #include <cstdio>
 #include <optional>
 
 #include "binding/name_table.hpp"
-#include "command/dump.hpp"
-#include "command/headless_console.hpp"
-#include "command/output_file.hpp"
-#include "command/trace_file.hpp"
+#include "dump.hpp"
+#include "headless_console.hpp"
 #include "module/module.hpp"
+#include "output_file.hpp"
 #include "platform/machine.hpp"
 #include "script/interpreter.hpp"
 #include "script/load.hpp"
 #include "script/runtime_functions.hpp"
 #include "term/live.hpp"
+#include "trace_file.hpp"
 
 namespace textvid::command {
 namespace {
@@ -57,7 +57,7 @@ int run_session(const Options& options, const std::string& file, const std::stri
       dump.emplace(options.output_path.value_or("-"), stdout, "standard output");
     }
     machine.trace_to(trace ? &*trace : nullptr);
-    module::start_on(machine);
+    module::start_on(machine.pc());
     try {
       if (live) {
         term::run_live(machine, [&](script::Console& console) {

@@ -1,8 +1,8 @@
-#include "command/trace_file.hpp"
+#include "trace_file.hpp"
 
 #include <cstdio>
 
-#include "command/file_error.hpp"
+#include "file_error.hpp"
 
 namespace textvid::command {
 

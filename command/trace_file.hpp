@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "command/output_file.hpp"
+#include "output_file.hpp"
 #include "platform/trace.hpp"
 
 namespace textvid::command {

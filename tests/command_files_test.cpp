@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <set>
 
-#include "tests/run_textvid.hpp"
+#include "run_textvid.hpp"
 
 namespace textvid::testing {
 namespace {
