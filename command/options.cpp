@@ -1,4 +1,4 @@
-#include "options.hpp"
+#include "command/options.hpp"
 
 #include <algorithm>
 #include <charconv>

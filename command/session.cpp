@@ -75,11 +75,10 @@ int run_session(const Options& options, const std::string& file, const std::stri
       if (trace) trace->commit();
       return 1;
     }
-    if (dump) {
-      dump->write(dump_bytes(machine.video().displayed_page(), machine.video().mode(), options.dump));
-      dump->commit();
-    }
+    if (dump) dump->write(dump_bytes(machine.video().displayed_page(), machine.video().mode(), options.dump));
+    // The dump's file last: whenever the status is not 0, --output is as it was.
     if (trace) trace->commit();
+    if (dump) dump->commit();
     return 0;
   } catch (const script::ScriptError& error) {  // from loading
     report(error.what());
