@@ -17,6 +17,9 @@ function(textvid_layer name)
   endif()
   add_library(textvid_${name} ${layer_SOURCES})
   add_library(textvid::${name} ALIAS textvid_${name})
+  # The installed tree has them elsewhere (cmake/install.cmake).
+  list(TRANSFORM layer_INCLUDE PREPEND "$<BUILD_INTERFACE:")
+  list(TRANSFORM layer_INCLUDE APPEND ">")
   target_include_directories(textvid_${name} PUBLIC ${layer_INCLUDE})
 
   add_executable(textvid_${name}_link_check ${PROJECT_SOURCE_DIR}/cmake/link_check_main.cpp)
