@@ -126,6 +126,13 @@ TEST(VideoBios, ScrollClipsToTheScreenAndBlanksInTheAttribute) {
   EXPECT_EQ(cell_at(pc.memory().window().subspan(0x8000), screen_cells), (Cell{' ', 0x07}));
 }
 
+TEST(Machine, ItsGuestFaceIsTheMachineItself) {
+  Machine machine;
+  machine.video().set_mode(7);
+  EXPECT_EQ(machine.pc().interrupt(0x10, {.ax = 0x0F00}).ax, 0x5007);  // 80 columns, mode 7
+  EXPECT_EQ(&machine.pc().memory(), &machine.memory());
+}
+
 TEST(KeyboardBios, ShiftFlags) {
   Machine pc;
   pc.keyboard().set_shift_flags(0x48);
