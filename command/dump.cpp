@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "display/snapshot.hpp"
 #include "picture/font_file.hpp"
 #include "picture/picture_error.hpp"
 #include "picture/png_file.hpp"
@@ -19,6 +20,7 @@ std::string dump_text(display::Page page, int mode, DumpFormat format) {
     case DumpFormat::text: return display::text_dump(page);
     case DumpFormat::hex: return display::hex_dump(page);
     case DumpFormat::ansi: return display::ansi_dump(page, mode);
+    case DumpFormat::screen: return display::snapshot_text(page, mode);
     case DumpFormat::png:
     case DumpFormat::none: break;
   }

@@ -52,9 +52,10 @@ DumpFormat dump_format(std::string_view text) {
   if (text == "text") return DumpFormat::text;
   if (text == "hex") return DumpFormat::hex;
   if (text == "ansi") return DumpFormat::ansi;
+  if (text == "screen") return DumpFormat::screen;
   if (text == "png") return DumpFormat::png;
   if (text == "none") return DumpFormat::none;
-  throw UsageError("--dump takes text, hex, ansi, png or none, not '" + std::string(text) + "'");
+  throw UsageError("--dump takes text, hex, ansi, screen, png or none, not '" + std::string(text) + "'");
 }
 
 class Parser {
@@ -185,9 +186,11 @@ const char* const help_text = R"(usage:
 options of run and demo:
   --headless             run on the emulated machine only and print the
                          screen when the script ends
-  --dump FORMAT          text (default), hex, ansi, png or none; png is a
-                         640x400 picture drawn with the console font of the
-                         Debian package console-data
+  --dump FORMAT          text (default), hex, ansi, screen, png or none;
+                         screen is the snapshot textvid test compares: the
+                         text, a letter per cell for its attribute, a legend
+                         and the mode; png is a 640x400 picture drawn with
+                         the console font of the Debian package console-data
   --output FILE          write the dump to FILE, not standard output (png
                          needs it)
   --mode N               BIOS video mode at start (default 3; 7 is monochrome)

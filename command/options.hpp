@@ -13,7 +13,7 @@
 namespace textvid::command {
 
 enum class Action { run, demo, check, help, version };
-enum class DumpFormat { text, hex, ansi, png, none };
+enum class DumpFormat { text, hex, ansi, screen, png, none };
 
 struct Options {
   Action action = Action::help;
