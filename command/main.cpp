@@ -13,6 +13,7 @@
 #include "command/demo_script.hpp"
 #include "command/options.hpp"
 #include "command/session.hpp"
+#include "command/test_command.hpp"
 
 namespace {
 
@@ -38,6 +39,9 @@ std::string display_name(const std::string& path) { return path == "-" ? "<stdin
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (!arguments.empty() && arguments[0] == "test") {
+    return textvid::command::run_test_command({arguments.begin() + 1, arguments.end()});
+  }
   try {
     const textvid::command::Options options = textvid::command::parse_options(arguments);
     switch (options.action) {
