@@ -181,6 +181,13 @@ const char* const help_text = R"(usage:
   textvid demo [options]         run the built-in demonstration
   textvid check [--encoding E] SCRIPT
                                  load SCRIPT only and report its errors
+  textvid test [options] [PATH...]
+                                 run each NAME.prg under PATH (default .)
+                                 headless, each in a process of its own, with
+                                 the options of its first line (* args: ...),
+                                 and compare its final screen, ? output and
+                                 trace with NAME.screen, NAME.out and
+                                 NAME.trace beside it, where those exist
   textvid --help | --version
 
 options of run and demo:
@@ -204,8 +211,17 @@ options of run and demo:
   --max-steps N          stop with an error after N statements
   --encoding E           utf8 (default) or cp437: how the script's bytes are read
 
+options of test:
+  --update               write the expected files from the runs instead
+                         (NAME.out when the script printed, NAME.trace only
+                         when it exists), and say which changed
+  --jobs N               run N scripts at once (default: one per processor)
+  --junit FILE           also write the results as JUnit XML
+  --png-diff DIR         for each differing screen, write DIR/NAME.png:
+                         expected | actual
+
 exit status: 0 when the script ends or QUITs, 1 on a script error, 2 on wrong
-usage.
+usage; test: 0 when every script passed, 1 when any failed, 2 on wrong usage.
 )";
 
 }  // namespace textvid::command

@@ -30,12 +30,13 @@ std::vector<TestScript> find_test_scripts(const std::vector<std::string>& paths)
     if (fs::is_directory(given, error)) {
       for (fs::recursive_directory_iterator entry(given, error), end; !error && entry != end; entry.increment(error)) {
         if (entry->path().extension() == ".prg" && entry->is_regular_file()) {
-          scripts.push_back({entry->path(), entry->path().lexically_normal().string()});
+          scripts.push_back({entry->path(), entry->path().lexically_normal().string(),
+                             entry->path().lexically_relative(given).string()});
         }
       }
       if (error) throw UsageError("cannot read the folder " + given + ": " + error.message());
     } else if (fs::is_regular_file(given, error) && fs::path(given).extension() == ".prg") {
-      scripts.push_back({given, fs::path(given).lexically_normal().string()});
+      scripts.push_back({given, fs::path(given).lexically_normal().string(), fs::path(given).filename().string()});
     } else {
       throw UsageError(given + " is neither a folder nor a NAME.prg file");
     }

@@ -10,6 +10,7 @@ namespace textvid::command {
 struct TestScript {
   std::filesystem::path path;  // NAME.prg; NAME.screen, .out and .trace lie beside it
   std::string shown;           // as the user named it, for messages
+  std::string relative;        // within the folder given; the file name for a file given
 
   std::filesystem::path expected(const char* extension) const {
     return std::filesystem::path(path).replace_extension(extension);

@@ -57,7 +57,7 @@ std::string file_name(const fs::path& path) { return path.filename().string(); }
 
 void draw_difference(const TestScript& script, const display::Snapshot& expected, const display::Snapshot& actual,
                      const std::string& folder, std::string& failure) {
-  std::string name = script.shown;
+  std::string name = script.relative;
   for (char& c : name) {
     if (c == '/') c = '_';
   }

@@ -136,7 +136,7 @@ TEST_F(TestCommand, WritesJUnitAndPictures) {
   write("app/a&b.prg", "SHOW(0, 0, \"<&>\", 7)\n");
   ASSERT_EQ(test({"--update"}).status, 0);
   write("app/hello.prg", "SHOW(0, 0, \"<\", 7)\n");
-  const CommandResult run = test({"--junit", "out/results.xml", "--png-diff", "pictures"});
+  const CommandResult run = test({"--junit", "out/results.xml", "--png-diff", "pictures", "app"});
   EXPECT_EQ(run.status, 1);
   const std::string xml = read("out/results.xml");
   EXPECT_TRUE(xml.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")) << xml;
@@ -147,12 +147,12 @@ TEST_F(TestCommand, WritesJUnitAndPictures) {
   EXPECT_NE(xml.find("now '&lt;' 3Ch in 07h light grey on black"), std::string::npos) << xml;
   EXPECT_EQ(xml.find("\x1b"), std::string::npos);
 
-  const Png picture = read_png((folder_ / "pictures/app_hello.png").string());
+  const Png picture = read_png((folder_ / "pictures/hello.png").string());
   ASSERT_EQ(picture.width, 640 + 16 + 640);  // a bar between
   ASSERT_EQ(picture.height, 400);
   EXPECT_EQ(picture.pixel(3 * 8, 2 * 16), "0000AA");           // expected: Hello on blue
   EXPECT_EQ(picture.pixel(656 + 3 * 8, 2 * 16), "000000");     // this run: nothing there
-  EXPECT_NE(run.out.find("  pictures/app_hello.png shows expected | actual\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  pictures/hello.png shows expected | actual\n"), std::string::npos) << run.out;
 }
 
 TEST_F(TestCommand, WrongUsageExitsWithTwo) {
