@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "script/console.hpp"
@@ -12,7 +13,9 @@ namespace textvid::command {
 
 class HeadlessConsole : public script::Console {
  public:
-  explicit HeadlessConsole(std::vector<int> keys) : keys_(std::move(keys)) {}
+  // `on_inkey` is called as each INKEY begins: a recording's clock.
+  HeadlessConsole(std::vector<int> keys, std::function<void()> on_inkey)
+      : keys_(std::move(keys)), on_inkey_(std::move(on_inkey)) {}
 
   void print_line(std::string_view text) override {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -21,10 +24,14 @@ class HeadlessConsole : public script::Console {
 
   // The given keys in order, then 0 at once, however long INKEY would wait:
   // nobody is there to press another.
-  int inkey(script::KeyWait) override { return next_ < keys_.size() ? keys_[next_++] : 0; }
+  int inkey(script::KeyWait) override {
+    if (on_inkey_) on_inkey_();
+    return next_ < keys_.size() ? keys_[next_++] : 0;
+  }
 
  private:
   std::vector<int> keys_;
+  std::function<void()> on_inkey_;
   std::size_t next_ = 0;
 };
 

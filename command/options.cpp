@@ -158,6 +158,8 @@ class Parser {
       }
     } else if (name == "--trace") {
       options_.trace_path = value();
+    } else if (name == "--record") {
+      options_.record_path = value();
     } else if (name == "--max-steps") {
       options_.max_steps = static_cast<std::uint64_t>(parse_number(value(), 1, 1LL << 62, name));
     } else {
@@ -208,6 +210,10 @@ options of run and demo:
   --keys K1,K2,...       key codes INKEY returns, in order, when headless
   --trace FILE           write one line per BIOS or mouse driver call (- for
                          standard error)
+  --record FILE.cast     record the run for asciinema and web players
+                         (asciicast v2): the screen's changes with their
+                         times; headless, each key read or wait is half a
+                         second, so the same run records the same file
   --max-steps N          stop with an error after N statements
   --encoding E           utf8 (default) or cp437: how the script's bytes are read
 

@@ -27,6 +27,7 @@ struct Options {
   std::uint8_t shift_flags = 0;
   std::vector<int> keys;
   std::optional<std::string> trace_path;  // "-" is standard error
+  std::optional<std::string> record_path;  // an asciicast v2 recording
   std::optional<std::uint64_t> max_steps;
   script::Encoding encoding = script::Encoding::utf8;
 };

@@ -1,11 +1,13 @@
 #include "command/session.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "binding/name_table.hpp"
 #include "command/dump.hpp"
 #include "command/headless_console.hpp"
+#include "command/recording.hpp"
 #include "command/trace_file.hpp"
 #include "module/module.hpp"
 #include "platform/machine.hpp"
@@ -38,8 +40,10 @@ int run_session(const Options& options, const std::string& file, const std::stri
   set_up(machine, options);
   if (!prepare_dump(options)) return 2;
   std::unique_ptr<TraceFile> trace;
+  std::unique_ptr<Recording> recording;
   try {
     if (options.trace_path) trace = std::make_unique<TraceFile>(*options.trace_path);
+    if (options.record_path) recording = std::make_unique<Recording>(*options.record_path);
   } catch (const std::runtime_error& error) {
     std::fprintf(stderr, "textvid: %s\n", error.what());
     return 2;
@@ -47,28 +51,59 @@ int run_session(const Options& options, const std::string& file, const std::stri
   machine.trace_to(trace.get());
   module::start_on(machine);
 
+  // The recording's clock: the time since the start when live, a fixed
+  // step per INKEY when headless.
+  const bool live = !options.headless && term::can_run_live();
+  const auto started = std::chrono::steady_clock::now();
+  double headless_seconds = 0;
+  auto now = [&] {
+    return live ? std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
+                : headless_seconds;
+  };
+  auto record = [&] {
+    if (recording) recording->frame(machine.video().displayed_page(), machine.video().mode(), now());
+  };
+  record();
+
   const binding::NameTable names = all_functions();
+  int status = 0;
   try {
     script::Program program = script::load(file, source, options.encoding, names);
-    if (!options.headless && term::can_run_live()) {
+    if (live) {
+      term::FrameWatcher drawn;
+      if (recording) drawn = [&](display::Page page, int mode) { recording->frame(page, mode, now()); };
       term::run_live(machine, [&](script::Console& console) {
         script::run(program, console, {.max_steps = options.max_steps});
         return 0;
+      }, drawn);
+    } else {
+      HeadlessConsole console(options.keys, [&] {
+        headless_seconds += Recording::headless_step_seconds;
+        record();
       });
-      // The person at the terminal saw the screen: a dump only into a file.
-      if (!options.output_path) return 0;
-      return write_dump(machine.video().displayed_page(), machine.video().mode(), options);
+      script::run(program, console, {.max_steps = options.max_steps});
     }
-    HeadlessConsole console(options.keys);
-    script::run(program, console, {.max_steps = options.max_steps});
   } catch (const script::ScriptError& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", error.what());
-    return 1;
+    status = 1;  // the recording keeps the run up to the error
   } catch (const std::runtime_error& error) {  // a terminal the live view cannot drive
     std::fprintf(stderr, "textvid: %s\n", error.what());
     return 2;
   }
+  if (recording) {
+    headless_seconds += Recording::headless_step_seconds;
+    record();
+    try {
+      recording->finish();
+    } catch (const std::runtime_error& error) {
+      std::fprintf(stderr, "textvid: %s\n", error.what());
+      return 2;
+    }
+  }
+  if (status != 0) return status;
+  // The person at the terminal saw the screen: a dump only into a file.
+  if (live && !options.output_path) return 0;
   return write_dump(machine.video().displayed_page(), machine.video().mode(), options);
 }
 

@@ -56,18 +56,22 @@ std::string hex_dump(Page page) {
   return out;
 }
 
+void append_ansi_cells(std::string& out, Page page, int mode, int row, int first, int end) {
+  int current = -1;  // attribute of the SGR in force; none at the start
+  for (int column = first; column < end; ++column) {
+    const std::uint8_t attr = attribute(page, row, column);
+    if (attr != current) {
+      out += sgr(look(attr, mode));
+      current = attr;
+    }
+    append_utf8(out, glyph(character(page, row, column)));
+  }
+}
+
 std::string ansi_dump(Page page, int mode) {
   std::string out;
   for (int row = 0; row < rows; ++row) {
-    int current = -1;  // attribute of the SGR in force; none at line start
-    for (int column = 0; column < columns; ++column) {
-      const std::uint8_t attr = attribute(page, row, column);
-      if (attr != current) {
-        out += sgr(look(attr, mode));
-        current = attr;
-      }
-      append_utf8(out, glyph(character(page, row, column)));
-    }
+    append_ansi_cells(out, page, mode, row, 0, columns);
     out += "\x1b[0m\n";
   }
   return out;

@@ -2,7 +2,9 @@
 // terminal its keyboard and mouse.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 
 #include "platform/machine.hpp"
 #include "script/console.hpp"
@@ -20,6 +22,10 @@ bool can_run_live();
 // When SIGINT, SIGTERM or SIGHUP ends the run, the process ends by that
 // signal after that. Throws std::runtime_error when the terminal cannot be
 // driven.
-int run_live(platform::Machine& machine, const std::function<int(script::Console&)>& body);
+// `drawn`, when given, is told of each page drawn (without the mouse
+// pointer), such as for a recording.
+using FrameWatcher = std::function<void(std::span<const std::uint8_t, platform::page_bytes> page, int mode)>;
+int run_live(platform::Machine& machine, const std::function<int(script::Console&)>& body,
+             const FrameWatcher& drawn = {});
 
 }  // namespace textvid::term
