@@ -1,8 +1,8 @@
-#include "command/junit.hpp"
+#include "junit.hpp"
 
 #include <cstdio>
 
-#include "display/utf8.hpp"
+#include "charset/utf8.hpp"
 
 namespace textvid::command {
 namespace {
@@ -12,9 +12,9 @@ namespace {
 std::string escaped(std::string_view text) {
   std::string out;
   for (std::size_t position = 0; position < text.size();) {
-    const std::optional<char32_t> character = display::next_utf8(text, position);
+    const std::optional<char32_t> character = charset::next_utf8(text, position);
     if (!character || (*character < 0x20 && *character != '\t' && *character != '\n')) {
-      display::append_utf8(out, U'\uFFFD');
+      charset::append_utf8(out, U'\uFFFD');
     } else if (*character == '&') {
       out += "&amp;";
     } else if (*character == '<') {
@@ -24,7 +24,7 @@ std::string escaped(std::string_view text) {
     } else if (*character == '"') {
       out += "&quot;";
     } else {
-      display::append_utf8(out, *character);
+      charset::append_utf8(out, *character);
     }
   }
   return out;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "command/demo_script.hpp"
-#include "command/options.hpp"
-#include "command/session.hpp"
-#include "command/test_command.hpp"
+#include "demo_script.hpp"
+#include "options.hpp"
+#include "session.hpp"
+#include "test_command.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "command/recording.hpp"
+#include "recording.hpp"
 
 #include <unistd.h>
 

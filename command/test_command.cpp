@@ -1,4 +1,4 @@
-#include "command/test_command.hpp"
+#include "test_command.hpp"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,12 +11,12 @@
 #include <sstream>
 #include <thread>
 
-#include "command/child_process.hpp"
-#include "command/junit.hpp"
-#include "command/options.hpp"
-#include "command/replace_file.hpp"
-#include "command/test_script.hpp"
-#include "command/test_verdict.hpp"
+#include "child_process.hpp"
+#include "junit.hpp"
+#include "options.hpp"
+#include "replace_file.hpp"
+#include "test_script.hpp"
+#include "test_verdict.hpp"
 
 namespace textvid::command {
 namespace {

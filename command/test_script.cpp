@@ -1,11 +1,11 @@
-#include "command/test_script.hpp"
+#include "test_script.hpp"
 
 #include <algorithm>
 #include <array>
 #include <sstream>
 #include <string_view>
 
-#include "command/options.hpp"
+#include "options.hpp"
 
 namespace textvid::command {
 namespace {

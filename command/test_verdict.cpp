@@ -1,11 +1,11 @@
-#include "command/test_verdict.hpp"
+#include "test_verdict.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include "command/replace_file.hpp"
+#include "replace_file.hpp"
 #include "display/page_diff.hpp"
 #include "display/snapshot.hpp"
 #include "picture/png_file.hpp"

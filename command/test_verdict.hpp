@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "command/child_process.hpp"
-#include "command/test_script.hpp"
+#include "child_process.hpp"
+#include "test_script.hpp"
 
 namespace textvid::command {
 

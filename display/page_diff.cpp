@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "display/utf8.hpp"
+#include "charset/utf8.hpp"
 
 namespace textvid::display {
 namespace {
@@ -18,7 +18,7 @@ std::string framed_text(const Snapshot& snapshot, int row) {
   char label[8];
   std::snprintf(label, sizeof label, "%02d|", row);
   std::string line = label;
-  for (int column = 0; column < screen_columns; ++column) append_utf8(line, snapshot_glyph(snapshot.page[at(row, column)]));
+  for (int column = 0; column < screen_columns; ++column) charset::append_utf8(line, snapshot_glyph(snapshot.page[at(row, column)]));
   return line + "|";
 }
 
@@ -27,7 +27,7 @@ std::string cell_told(const Snapshot& snapshot, int row, int column) {
   const std::uint8_t character = snapshot.page[at(row, column)];
   const std::uint8_t attribute = snapshot.page[at(row, column) + 1];
   std::string text = "'";
-  append_utf8(text, snapshot_glyph(character));
+  charset::append_utf8(text, snapshot_glyph(character));
   char bytes[32];
   std::snprintf(bytes, sizeof bytes, "' %02Xh in %02Xh ", unsigned{character}, unsigned{attribute});
   return text + bytes + attribute_name(attribute, snapshot.mode);

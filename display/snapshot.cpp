@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "display/attribute.hpp"
-#include "display/cp437.hpp"
-#include "display/utf8.hpp"
+#include "charset/cp437.hpp"
+#include "charset/utf8.hpp"
 
 namespace textvid::display {
 namespace {
@@ -101,7 +101,7 @@ std::array<int, 256> assign_symbols(Page page, const Symbols& preferred) {
 
 std::string legend_line(char32_t symbol, std::uint8_t attribute, int mode) {
   std::string line;
-  append_utf8(line, symbol);
+  charset::append_utf8(line, symbol);
   char hex[8];
   std::snprintf(hex, sizeof hex, " = %02Xh ", unsigned{attribute});
   return line + hex + attribute_name(attribute, mode);
@@ -154,7 +154,7 @@ std::array<char32_t, screen_columns> framed_row(Reader& reader, int row) {
     if (position >= line.size() || line.substr(position) == "|") {
       reader.fail(at, "the row has " + std::to_string(column) + " cells, not 80");
     }
-    const std::optional<char32_t> character = next_utf8(line, position);
+    const std::optional<char32_t> character = charset::next_utf8(line, position);
     if (!character) reader.fail(at, "malformed UTF-8");
     characters[column] = *character;
   }
@@ -199,7 +199,7 @@ std::vector<LegendEntry> parse_legend(Reader& reader, int mode, Symbols& symbols
   while (!reader.at_end()) {
     const std::string_view line = reader.next();
     std::size_t position = 0;
-    const std::optional<char32_t> symbol = next_utf8(line, position);
+    const std::optional<char32_t> symbol = charset::next_utf8(line, position);
     const std::optional<int> index = symbol ? symbol_index(*symbol) : std::nullopt;
     if (!index) reader.fail(1, "expected an attribute symbol (a letter)");
     if (!entries.empty() && *index <= entries.back().index) {
@@ -276,14 +276,14 @@ Snapshot parse(std::string_view text, Symbols& symbols) {
 char32_t snapshot_glyph(std::uint8_t byte) {
   if (byte == 0x00) return nul_glyph;
   if (byte == 0xFF) return ff_glyph;
-  return glyph(byte);
+  return charset::glyph(byte);
 }
 
 std::optional<std::uint8_t> snapshot_byte(char32_t character) {
   if (character == nul_glyph) return std::uint8_t{0x00};
   if (character == ff_glyph) return std::uint8_t{0xFF};
-  const std::optional<std::uint8_t> byte = from_unicode(character);
-  if (!byte || *byte == 0xFF || glyph(*byte) != character) return std::nullopt;  // control characters
+  const std::optional<std::uint8_t> byte = charset::from_unicode(character);
+  if (!byte || *byte == 0xFF || charset::glyph(*byte) != character) return std::nullopt;  // control characters
   return byte;
 }
 
@@ -310,7 +310,7 @@ std::string snapshot_text(Page page, int mode, const Symbols& preferred) {
   for (int row = 0; row < screen_rows; ++row) {
     out += row_label(row);
     for (int column = 0; column < screen_columns; ++column) {
-      append_utf8(out, snapshot_glyph(cell_character(page, row * screen_columns + column)));
+      charset::append_utf8(out, snapshot_glyph(cell_character(page, row * screen_columns + column)));
     }
     out += "|\n";
   }
@@ -318,7 +318,7 @@ std::string snapshot_text(Page page, int mode, const Symbols& preferred) {
   for (int row = 0; row < screen_rows; ++row) {
     out += row_label(row);
     for (int column = 0; column < screen_columns; ++column) {
-      append_utf8(out, symbol_at(indices[cell_attribute(page, row * screen_columns + column)]));
+      charset::append_utf8(out, symbol_at(indices[cell_attribute(page, row * screen_columns + column)]));
     }
     out += "|\n";
   }

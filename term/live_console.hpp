@@ -16,7 +16,7 @@
 #include "term/live.hpp"
 #include "term/press_latch.hpp"
 #include "term/shift_tracker.hpp"
-#include "term/terminal.hpp"
+#include "terminal.hpp"
 
 namespace textvid::term {
 

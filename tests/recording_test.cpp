@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/run_textvid.hpp"
+#include "run_textvid.hpp"
 
 namespace textvid::testing {
 namespace {

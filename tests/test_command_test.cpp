@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/png_reading.hpp"
-#include "tests/run_textvid.hpp"
+#include "png_reading.hpp"
+#include "run_textvid.hpp"
 
 namespace textvid::testing {
 namespace {
