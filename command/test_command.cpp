@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -14,7 +13,7 @@
 #include "child_process.hpp"
 #include "junit.hpp"
 #include "options.hpp"
-#include "replace_file.hpp"
+#include "whole_file.hpp"
 #include "test_script.hpp"
 #include "test_verdict.hpp"
 
@@ -75,13 +74,13 @@ TestOptions parse_test_options(const std::vector<std::string>& arguments) {
 }
 
 std::string read_script(const TestScript& script) {
-  std::ifstream in(script.path, std::ios::binary);
-  if (!in) throw UsageError("cannot read " + script.shown);
-  std::string bytes(largest_script + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (bytes.size() > largest_script) throw UsageError(script.shown + " is larger than 16 MiB");
-  return bytes;
+  try {
+    const std::optional<std::string> source = read_bounded(script.path.string(), largest_script);
+    if (source) return *source;
+  } catch (const std::runtime_error& error) {
+    throw UsageError(error.what());
+  }
+  throw UsageError("cannot read " + script.shown);
 }
 
 // A folder of its own for the runs' files, removed on every way out.

@@ -1,11 +1,10 @@
 #include "test_verdict.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include "replace_file.hpp"
+#include "whole_file.hpp"
 #include "display/page_diff.hpp"
 #include "display/snapshot.hpp"
 #include "picture/png_file.hpp"
@@ -15,18 +14,6 @@ namespace textvid::command {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A file's bytes, none when there is no file. Throws std::runtime_error
-// when it is larger than `limit`.
-std::optional<std::string> read_bounded(const fs::path& path, std::size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(limit + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (bytes.size() > limit) throw std::runtime_error(path.string() + " is larger than " + std::to_string(limit) + " bytes");
-  return bytes;
-}
 
 std::string indented(const std::string& text, const std::string& indent) {
   std::string out;
@@ -80,7 +67,7 @@ class Judge {
   // Compares, or when updating writes, one expected file.
   void expect(const fs::path& path, const std::string& actual_text, const std::string& difference) {
     if (settings_.update) {
-      const std::optional<std::string> old = read_bounded(path, largest_compared_file);
+      const std::optional<std::string> old = read_bounded(path.string(), largest_compared_file);
       if (old == actual_text) return;
       replace_file(path.string(), actual_text);
       verdict_.written.push_back((old ? "updated " : "wrote ") + file_name(path));
@@ -92,7 +79,7 @@ class Judge {
   void screen(const std::string& actual_text) {
     const display::Snapshot actual = display::parse_snapshot(actual_text);
     const fs::path path = script_.expected(".screen");
-    const std::optional<std::string> old = read_bounded(path, largest_compared_file);
+    const std::optional<std::string> old = read_bounded(path.string(), largest_compared_file);
     if (settings_.update) {
       const display::Symbols kept = old ? display::snapshot_symbols(*old) : display::Symbols{};
       expect(path, display::snapshot_text(actual.page, actual.mode, kept), {});
@@ -119,7 +106,7 @@ class Judge {
 
   void text(const char* extension, const std::string& actual, bool wanted_without_file) {
     const fs::path path = script_.expected(extension);
-    const std::optional<std::string> old = read_bounded(path, largest_compared_file);
+    const std::optional<std::string> old = read_bounded(path.string(), largest_compared_file);
     if (!old && !(settings_.update && wanted_without_file)) return;
     expect(path, actual, line_difference(old.value_or(""), actual, file_name(path)));
   }

@@ -19,12 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 // Standard output of `command` run by sh.
 std::string shell(const std::string& command) {
   std::string text;
@@ -48,9 +42,9 @@ std::vector<std::string> lines_of(const std::string& text) {
 // (tmux wait-for) when it has finished.
 class Pane {
  public:
-  Pane(const fs::path& folder, const std::string& command) : tmux_("tmux -S " + quoted((folder / "socket").string()) + " -f /dev/null ") {
+  Pane(const fs::path& folder, const std::string& command) : tmux_("tmux -S " + shell_quoted((folder / "socket").string()) + " -f /dev/null ") {
     shell(tmux_ + "new-session -d -x 80 -y 25 " +
-          quoted("cd " + quoted(folder.string()) + " && export TERM=tmux-256color LANG=C.UTF-8; " + command +
+          shell_quoted("cd " + shell_quoted(folder.string()) + " && export TERM=tmux-256color LANG=C.UTF-8; " + command +
                  "; tmux wait-for -S done; exec sleep 600"));
   }
   ~Pane() { shell(tmux_ + "kill-server 2>/dev/null"); }
@@ -88,7 +82,7 @@ class Recording : public ::testing::Test {
 
   // What `asciinema cat` leaves on an 80x25 terminal.
   std::vector<std::string> played_back(const std::string& cast) {
-    Pane pane(folder_, "asciinema cat " + quoted(cast));
+    Pane pane(folder_, "asciinema cat " + shell_quoted(cast));
     pane.wait_until_done();
     return pane.lines();
   }
@@ -142,7 +136,7 @@ TEST_F(Recording, PlaybackEndsOnTheRunsFinalScreenInBothModes) {
 
 TEST_F(Recording, LiveRunIsRecordedAsItWasDrawn) {
   write_file(path("live.prg"), script);
-  Pane live(folder_, quoted(TEXTVID_BINARY) + " run --record live.cast --dump text --output final.txt live.prg");
+  Pane live(folder_, shell_quoted(TEXTVID_BINARY) + " run --record live.cast --dump text --output final.txt live.prg");
   ASSERT_TRUE(live.wait_for_text("Press"));
   live.tmux("send-keys x");
   ASSERT_TRUE(live.wait_for_text("Got 120"));
