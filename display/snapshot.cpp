@@ -58,10 +58,9 @@ std::string ruler(bool tens) {
   std::string line(row_prefix, ' ');
   for (int column = 0; column < screen_columns; ++column) {
     if (!tens) line.push_back(static_cast<char>('0' + column % 10));
-    else if (column % 10 == 0) line.push_back(static_cast<char>('0' + column / 10));
-    else if (column < screen_columns - 10) line.push_back(' ');
+    else line.push_back(column % 10 == 0 ? static_cast<char>('0' + column / 10) : ' ');
   }
-  while (line.ends_with(' ')) line.pop_back();
+  while (line.ends_with(' ')) line.pop_back();  // no trailing blanks in a checked-in file
   return line;
 }
 

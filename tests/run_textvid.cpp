@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 namespace textvid::testing {
+
 std::string shell_quoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
