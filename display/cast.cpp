@@ -13,8 +13,8 @@ using platform::screen_rows;
 constexpr std::string_view clear_screen = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";  // the cursor hidden: a text screen has its own
 
 bool same_cell(Page a, Page b, int row, int column) {
-  const std::size_t at = 2 * static_cast<std::size_t>(row * screen_columns + column);
-  return a[at] == b[at] && a[at + 1] == b[at + 1];
+  const std::size_t at = platform::cell_index(row, column);
+  return platform::cell_at(a, at) == platform::cell_at(b, at);
 }
 
 // JSON string contents: quotes, backslashes and control characters escaped;

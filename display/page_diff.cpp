@@ -12,25 +12,28 @@ using platform::screen_rows;
 
 constexpr int cells_told_per_row = 8;  // the marks show the rest
 
-std::size_t at(int row, int column) { return 2 * static_cast<std::size_t>(row * screen_columns + column); }
+platform::Cell cell(const Snapshot& snapshot, int row, int column) {
+  return platform::cell_at(snapshot.page, platform::cell_index(row, column));
+}
 
 std::string framed_text(const Snapshot& snapshot, int row) {
   char label[8];
   std::snprintf(label, sizeof label, "%02d|", row);
   std::string line = label;
-  for (int column = 0; column < screen_columns; ++column) charset::append_utf8(line, snapshot_glyph(snapshot.page[at(row, column)]));
+  for (int column = 0; column < screen_columns; ++column) {
+    charset::append_utf8(line, snapshot_glyph(cell(snapshot, row, column).character));
+  }
   return line + "|";
 }
 
 // "'w' 77h in 07h light grey on black"
 std::string cell_told(const Snapshot& snapshot, int row, int column) {
-  const std::uint8_t character = snapshot.page[at(row, column)];
-  const std::uint8_t attribute = snapshot.page[at(row, column) + 1];
+  const platform::Cell told = cell(snapshot, row, column);
   std::string text = "'";
-  charset::append_utf8(text, snapshot_glyph(character));
+  charset::append_utf8(text, snapshot_glyph(told.character));
   char bytes[32];
-  std::snprintf(bytes, sizeof bytes, "' %02Xh in %02Xh ", unsigned{character}, unsigned{attribute});
-  return text + bytes + attribute_name(attribute, snapshot.mode);
+  std::snprintf(bytes, sizeof bytes, "' %02Xh in %02Xh ", unsigned{told.character}, unsigned{told.attribute});
+  return text + bytes + attribute_name(told.attribute, snapshot.mode);
 }
 
 }  // namespace
@@ -46,8 +49,7 @@ std::string snapshot_difference(const Snapshot& expected, const Snapshot& actual
     std::string told;
     int changed = 0;
     for (int column = 0; column < screen_columns; ++column) {
-      const bool same = expected.page[at(row, column)] == actual.page[at(row, column)] &&
-                        expected.page[at(row, column) + 1] == actual.page[at(row, column) + 1];
+      const bool same = cell(expected, row, column) == cell(actual, row, column);
       marks.push_back(same ? ' ' : '^');
       if (same || ++changed > cells_told_per_row) continue;
       told += indent + "  row " + std::to_string(row) + " column " + std::to_string(column) + ": " +

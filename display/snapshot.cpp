@@ -70,8 +70,9 @@ std::string row_label(int row) {
   return label;
 }
 
-std::uint8_t cell_character(Page page, int cell) { return page[2 * static_cast<std::size_t>(cell)]; }
-std::uint8_t cell_attribute(Page page, int cell) { return page[2 * static_cast<std::size_t>(cell) + 1]; }
+std::uint8_t cell_attribute(Page page, int cell) {
+  return platform::cell_at(page, static_cast<std::size_t>(cell)).attribute;
+}
 
 // The symbol index of each attribute `page` uses; -1 for the others.
 std::array<int, 256> assign_symbols(Page page, const Symbols& preferred) {
@@ -233,12 +234,13 @@ Snapshot parse(std::string_view text, Symbols& symbols) {
   reader.expect(text_heading);
   reader.expect(ruler(true));
   reader.expect(ruler(false));
+  std::array<std::uint8_t, platform::screen_cells> characters{};
   for (int row = 0; row < screen_rows; ++row) {
     const auto glyphs = framed_row(reader, row);
     for (int column = 0; column < screen_columns; ++column) {
       const std::optional<std::uint8_t> byte = snapshot_byte(glyphs[column]);
       if (!byte) reader.fail(row_prefix + 1 + column, "not a character of code page 437");
-      snapshot.page[2 * static_cast<std::size_t>(row * screen_columns + column)] = *byte;
+      characters[platform::cell_index(row, column)] = *byte;
     }
   }
   reader.expect("");
@@ -260,8 +262,8 @@ Snapshot parse(std::string_view text, Symbols& symbols) {
         throw SnapshotError(first_attribute_line + row, row_prefix + 1 + column, "a symbol the legend does not name");
       }
       used[*index] = true;
-      snapshot.page[2 * static_cast<std::size_t>(row * screen_columns + column) + 1] =
-          static_cast<std::uint8_t>(attribute_of[*index]);
+      const std::size_t cell = platform::cell_index(row, column);
+      platform::put_cell(snapshot.page, cell, {characters[cell], static_cast<std::uint8_t>(attribute_of[*index])});
     }
   }
   for (const LegendEntry& entry : legend) {
@@ -309,7 +311,7 @@ std::string snapshot_text(Page page, int mode, const Symbols& preferred) {
   for (int row = 0; row < screen_rows; ++row) {
     out += row_label(row);
     for (int column = 0; column < screen_columns; ++column) {
-      charset::append_utf8(out, snapshot_glyph(cell_character(page, row * screen_columns + column)));
+      charset::append_utf8(out, snapshot_glyph(platform::cell_at(page, platform::cell_index(row, column)).character));
     }
     out += "|\n";
   }

@@ -2,12 +2,10 @@
 // puts around itself.
 #pragma once
 
-#include <cstdint>
-
 namespace textvid::input {
 
-// 1 once MOUSEFACE has found a mouse; any other value means none was.
-extern std::int16_t mouse_present;
+// Whether the last MOUSEFACE found a mouse.
+extern bool mouse_present;
 
 // INT 33h functions 2 and 1, only while a mouse is present; a show undoes
 // one hide, so a bracket leaves the cursor as visible as it found it.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "binding/call.hpp"
+#include "platform/screen_geometry.hpp"
 #include "rect.hpp"
 #include "video/text_run.hpp"
 
@@ -26,8 +27,8 @@ Frame frame_of(const char* text, std::size_t length) {
           bytes[5], bytes[6], bytes[7], bytes[8]};
 }
 
-// One screen row of cells and a terminator: a box is at most 80 wide.
-constexpr std::int32_t row_image_cells = 80;
+// One screen row of cells and a terminator: a box is at most a row wide.
+constexpr std::int32_t row_image_cells = platform::screen_columns;
 using RowImage = std::array<char, row_image_cells + 1>;
 
 }  // namespace

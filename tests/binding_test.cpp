@@ -4,12 +4,27 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <type_traits>
 
 #include "binding/call.hpp"
 #include "binding/name_table.hpp"
+#include "binding/value.hpp"
 
 namespace textvid::binding {
 namespace {
+
+// A value's kind is always written out: no number, text or pointer turns
+// into a Value unasked, and a variable's address is no value at all (it
+// once became .T.).
+static_assert(!std::is_convertible_v<Value*, Value>);
+static_assert(!std::is_constructible_v<Value, Value*>);
+static_assert(!std::is_constructible_v<Value, const Value*>);
+static_assert(!std::is_convertible_v<int, Value>);
+static_assert(!std::is_convertible_v<bool, Value>);
+static_assert(!std::is_convertible_v<const char*, Value>);
+static_assert(!std::is_convertible_v<std::string, Value>);
+static_assert(!std::is_convertible_v<Reference, Value>);
 
 TEST(ToInt16, TruncatesTowardZeroAndKeepsLow16Bits) {
   const struct {

@@ -2,11 +2,10 @@
 // terminal its keyboard and mouse.
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <span>
 
 #include "platform/machine.hpp"
+#include "platform/screen_geometry.hpp"
 #include "script/console.hpp"
 
 namespace textvid::term {
@@ -24,7 +23,7 @@ bool can_run_live();
 // driven.
 // `drawn`, when given, is told of each page drawn (without the mouse
 // pointer), such as for a recording.
-using FrameWatcher = std::function<void(std::span<const std::uint8_t, platform::page_bytes> page, int mode)>;
+using FrameWatcher = std::function<void(platform::PageBytes page, int mode)>;
 int run_live(platform::Machine& machine, const std::function<int(script::Console&)>& body,
              const FrameWatcher& drawn = {});
 
