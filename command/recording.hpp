@@ -3,11 +3,12 @@
 #pragma once
 
 #include <array>
-#include <cstdio>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "display/page_dump.hpp"
+#include "output_file.hpp"
 #include "platform/screen_geometry.hpp"
 
 namespace textvid::command {
@@ -18,25 +19,18 @@ class Recording {
   // recording's time on by this much, so a recording is the same each run.
   static constexpr double headless_step_seconds = 0.5;
 
-  // Starts the file beside `path`; it replaces `path` when finished.
-  // Throws std::runtime_error when it cannot be written.
+  // The file replaces `path` once committed. Throws FileError.
   explicit Recording(const std::string& path);
-  ~Recording();
-  Recording(const Recording&) = delete;
-  Recording& operator=(const Recording&) = delete;
 
   // Records what changed since the last frame, `seconds` from the start;
-  // nothing when nothing changed. Times must not go back.
+  // nothing when nothing changed. Times must not go back. Throws FileError.
   void frame(display::Page page, int mode, double seconds);
 
-  // Closes the file and puts it in place. Throws std::runtime_error when
-  // it could not be written.
-  void finish();
+  // Puts the file in place. Throws FileError.
+  void commit() { file_.commit(); }
 
  private:
-  std::string path_, temporary_;
-  std::FILE* file_ = nullptr;
-  bool failed_ = false;
+  OutputFile file_;
   std::array<std::uint8_t, platform::page_bytes> shown_{};
   std::optional<int> shown_mode_;  // none before the first frame
 };

@@ -1,4 +1,4 @@
-#include "test_command.hpp"
+#include "command/test_command.hpp"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 
 #include "child_process.hpp"
 #include "junit.hpp"
-#include "options.hpp"
+#include "command/options.hpp"
 #include "whole_file.hpp"
 #include "test_script.hpp"
 #include "test_verdict.hpp"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "options.hpp"
+#include "command/options.hpp"
 
 namespace textvid::command {
 namespace {

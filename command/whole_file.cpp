@@ -1,36 +1,23 @@
 #include "whole_file.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <stdexcept>
+#include <filesystem>
+
+#include "output_file.hpp"
+#include "script_file.hpp"
 
 namespace textvid::command {
 
 void replace_file(const std::string& path, const std::string& bytes) {
-  const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (file != nullptr) written = std::fclose(file) == 0 && written;
-  if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return;
-  const int error = errno;
-  std::remove(temporary.c_str());
-  throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
+  OutputFile file(path, stdout, "standard output");
+  file.write(bytes);
+  file.commit();
 }
 
 std::optional<std::string> read_bounded(const std::string& path, std::size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  char chunk[64 * 1024];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > limit) throw std::runtime_error(path + " is larger than " + std::to_string(limit) + " bytes");
-  }
-  return bytes;
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return std::nullopt;
+  return read_script(path, limit).bytes;
 }
 
 }  // namespace textvid::command

@@ -1,5 +1,5 @@
-// Files read and written whole: reads with a bound, writes that readers
-// see entire or not at all.
+// Files read and written whole by `textvid test`: reads with a bound,
+// writes that readers see entire or not at all.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +9,11 @@
 namespace textvid::command {
 
 // Writes `bytes` to a new file beside `path`, then renames it over `path`.
-// Throws std::runtime_error saying why when it cannot.
+// Throws FileError saying why when it cannot.
 void replace_file(const std::string& path, const std::string& bytes);
 
-// A file's bytes; none when it cannot be opened. Throws std::runtime_error
-// when it holds more than `limit` bytes.
+// A file's bytes; none when there is no file. Throws FileError when it
+// cannot be read or holds more than `limit` bytes.
 std::optional<std::string> read_bounded(const std::string& path, std::size_t limit);
 
 }  // namespace textvid::command

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "binding/call.hpp"
+#include "binding/host_call.hpp"
 #include "binding/name_table.hpp"
 #include "binding/value.hpp"
 
@@ -155,6 +156,25 @@ TEST(Stores, OutsideAnyCallDoNothing) {
   return_int(1);
   EXPECT_EQ(arg_int(1), 0);
   EXPECT_EQ(arg_text(1), nullptr);
+}
+
+void overwrites_stores_and_returns() {
+  char* text = arg_text(1);
+  if (arg_text_length(1) > 0) text[0] = 'X';
+  store_int_arg(7, 2);
+  return_int(arg_int(3));
+}
+
+TEST(CallByName, LendsTheHostsValuesAsAScriptsCallDoes) {
+  NameTable names;
+  names.add("OVERWRITES", overwrites_stores_and_returns);
+  Value row(0);
+  Value arguments[] = {Value("...."), Value(Reference{&row}), Value(42)};
+  EXPECT_EQ(call_by_name(names, "overwrites", arguments), Value(42));
+  EXPECT_EQ(arguments[0], Value("X..."));
+  EXPECT_EQ(row, Value(7));
+  EXPECT_EQ(call_by_name(names, "OVERWRITES", {}), Value(0));
+  EXPECT_EQ(call_by_name(names, "NOSUCH", arguments), std::nullopt);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(Recording, HeadlessRecordingIsTheSameFileEachRun) {
 TEST_F(Recording, PlaybackEndsOnTheRunsFinalScreenInBothModes) {
   for (const char* mode : {"3", "7"}) {
     const CommandResult run =
-        run_textvid({"run", "--headless", "--mode", mode, "--keys", "65", "--record", path("run.cast"), "-"}, script);
+        run_textvid({"run", "--headless", "--mode", mode, "--keys", "65,66", "--record", path("run.cast"), "-"}, script);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> screen = lines_of(run.out);
     ASSERT_EQ(screen.at(2), "╔════════╗");
@@ -161,7 +161,7 @@ TEST_F(Recording, AScriptErrorKeepsTheRunAndAnUnwritableFileIsRefused) {
 
   run = run_textvid({"demo", "--headless", "--record", "/nonexistent/textvid/x.cast"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("textvid: cannot write the recording /nonexistent/textvid/x.cast: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind("textvid: cannot write /nonexistent/textvid/x.cast: ", 0), 0u) << run.err;
   EXPECT_EQ(run.out, "");
 }
 

@@ -30,7 +30,7 @@ void write_file(const std::string& path, const std::string& bytes) {
 }
 
 CommandResult run_textvid(const std::vector<std::string>& arguments, const std::string& input,
-                          const std::string& working_folder) {
+                          const std::string& working_folder, const std::string& output_file) {
   namespace fs = std::filesystem;
   static int runs = 0;
   const fs::path folder =
@@ -44,7 +44,8 @@ CommandResult run_textvid(const std::vector<std::string>& arguments, const std::
   std::string command = working_folder.empty() ? "" : "cd " + shell_quoted(working_folder) + " && ";
   command += shell_quoted(TEXTVID_BINARY);
   for (const std::string& argument : arguments) command += " " + shell_quoted(argument);
-  command += " <" + shell_quoted(in) + " >" + shell_quoted(out) + " 2>" + shell_quoted(err);
+  command += " <" + shell_quoted(in) + " >" + shell_quoted(output_file.empty() ? out : output_file) + " 2>" +
+             shell_quoted(err);
   const int raw = std::system(command.c_str());
 
   CommandResult result;
