@@ -260,6 +260,8 @@ options of test:
   --junit FILE           also write the results as JUnit XML
   --png-diff DIR         for each differing screen, write DIR/NAME.png:
                          expected | actual
+  --timeout SECONDS      fail a script still running after SECONDS
+                         (default 60)
 
 An --output or --trace file is replaced only once the run has written all
 of it, never when it is the SCRIPT; a run stopped by a script error writes

@@ -23,15 +23,27 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int most_jobs = 256;
+constexpr int longest_time_limit = 24 * 60 * 60;
 constexpr std::size_t largest_script = 16 * 1024 * 1024;
 
 struct TestOptions {
   bool update = false;
   int jobs = 0;  // 0: one per processor
+  int time_limit_seconds = 60;
   std::optional<std::string> junit_path;
   std::optional<std::string> picture_folder;
   std::vector<std::string> paths;
 };
+
+// A whole number from 1 to `most`, in decimal digits only.
+int count(const std::string& option, const std::string& text, int most) {
+  const bool digits = !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+  const int number = digits ? std::stoi(text) : 0;
+  if (number < 1 || number > most) {
+    throw UsageError(option + " takes a number from 1 to " + std::to_string(most) + ", not '" + text + "'");
+  }
+  return number;
+}
 
 TestOptions parse_test_options(const std::vector<std::string>& arguments) {
   TestOptions options;
@@ -54,12 +66,9 @@ TestOptions parse_test_options(const std::vector<std::string>& arguments) {
     } else if (argument == "--update") {
       options.update = true;
     } else if (name == "--jobs") {
-      const std::string text = value();
-      const bool digits = !text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos;
-      options.jobs = digits ? std::stoi(text) : 0;
-      if (options.jobs < 1 || options.jobs > most_jobs) {
-        throw UsageError("--jobs takes a number from 1 to " + std::to_string(most_jobs) + ", not '" + text + "'");
-      }
+      options.jobs = count(name, value(), most_jobs);
+    } else if (name == "--timeout") {
+      options.time_limit_seconds = count(name, value(), longest_time_limit);
     } else if (name == "--junit") {
       options.junit_path = value();
     } else if (name == "--png-diff") {
@@ -183,7 +192,7 @@ int run_tests(const TestOptions& options) {
     }
   }
 
-  const VerdictSettings settings{options.update, options.picture_folder};
+  const VerdictSettings settings{options.update, options.picture_folder, options.time_limit_seconds};
   std::vector<Verdict> verdicts(scripts.size());
   std::vector<CaseResult> results(scripts.size());
   Report report(scripts, verdicts);

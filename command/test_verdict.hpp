@@ -20,7 +20,7 @@ struct RunFiles {
 struct VerdictSettings {
   bool update = false;
   std::optional<std::string> picture_folder;  // expected | actual pictures of differing screens
-  int time_limit_seconds = 60;
+  int time_limit_seconds = 60;  // a run still going then is killed
 };
 
 struct Verdict {

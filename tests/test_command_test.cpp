@@ -98,13 +98,16 @@ TEST_F(TestCommand, ScriptsThatCannotRunFailWithTheReason) {
   write("app/error.screen", "");
   write("app/options.prg", "// args: --output elsewhere.txt\n");
   write("app/unknown.prg", "&& args: --colour\n");
+  write("app/endless.prg", "* args: --max-steps 1000000000000\nDO WHILE .T.\nENDDO\n");
   write("app/damaged.prg", "? 1\n");
   write("app/damaged.screen", "textvid screen 1\nmode 3\n\nwords\n");
-  const CommandResult run = test({"--jobs", "2"});
+  const CommandResult run = test({"--jobs", "2", "--timeout", "1"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             "FAIL app/damaged.prg\n"
             "  app/damaged.screen:4:1: error: expected 'text (00h is ␀, FFh is ⍽)'\n"
+            "FAIL app/endless.prg\n"
+            "  the run did not end within 1 s\n"
             "FAIL app/error.prg\n"
             "  the run ended with status 1:\n"
             "    error.prg:2:1: error: unknown function FOO\n"
@@ -112,7 +115,7 @@ TEST_F(TestCommand, ScriptsThatCannotRunFailWithTheReason) {
             "  app/options.prg:1: --output is not for args: textvid test sets it\n"
             "FAIL app/unknown.prg\n"
             "  app/unknown.prg:1: args: unknown option --colour\n"
-            "0 passed, 4 failed\n");
+            "0 passed, 5 failed\n");
 }
 
 TEST_F(TestCommand, ParallelRunsReportInScriptOrder) {
@@ -162,6 +165,7 @@ TEST_F(TestCommand, WrongUsageExitsWithTwo) {
   } cases[] = {
       {{"--jobs", "0"}, "textvid: --jobs takes a number from 1 to 256, not '0' (see textvid --help)\n"},
       {{"--jobs", "1x"}, "textvid: --jobs takes a number from 1 to 256, not '1x' (see textvid --help)\n"},
+      {{"--timeout=0"}, "textvid: --timeout takes a number from 1 to 86400, not '0' (see textvid --help)\n"},
       {{"--junit"}, "textvid: --junit needs a value (see textvid --help)\n"},
       {{"--colour"}, "textvid: test: unknown option --colour (see textvid --help)\n"},
       {{"missing"}, "textvid: missing is neither a folder nor a NAME.prg file (see textvid --help)\n"},
