@@ -27,6 +27,7 @@ constexpr int longest_time_limit = 24 * 60 * 60;
 constexpr std::size_t largest_script = 16 * 1024 * 1024;
 
 struct TestOptions {
+  bool help = false;
   bool update = false;
   int jobs = 0;  // 0: one per processor
   int time_limit_seconds = 60;
@@ -63,6 +64,8 @@ TestOptions parse_test_options(const std::vector<std::string>& arguments) {
     };
     if (argument == "--") {
       options_ended = true;
+    } else if (argument == "--help") {
+      options.help = true;
     } else if (argument == "--update") {
       options.update = true;
     } else if (name == "--jobs") {
@@ -178,6 +181,10 @@ class Report {
 };
 
 int run_tests(const TestOptions& options) {
+  if (options.help) {
+    std::fputs(help_text, stdout);
+    return 0;
+  }
   const std::vector<TestScript> scripts = find_test_scripts(options.paths);
   if (scripts.empty()) throw UsageError("no NAME.prg scripts to test");
   const ScratchFolder scratch;

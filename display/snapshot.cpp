@@ -126,6 +126,7 @@ class Reader {
     const std::string_view line = rest_.substr(0, end);
     rest_.remove_prefix(end + 1);
     ++line_number_;
+    if (line.ends_with('\r')) fail(1, "the line ends in CR LF; a snapshot's lines end in LF alone");
     return line;
   }
 

@@ -137,6 +137,7 @@ TEST(Snapshot, DamageIsReportedWhereItIs) {
            Case{replaced("a = 07h light grey on black\n", "b = 07h light grey on black\n"), 34, 4,
                 "a symbol the legend does not name"},
            Case{good.substr(0, good.size() - 1), 61, 1, "the last line has no line end"},
+           Case{replaced("mode 3\n", "mode 3\r\n"), 2, 1, "the line ends in CR LF; a snapshot's lines end in LF alone"},
            Case{good.substr(0, good.find("legend")), 60, 1, "the snapshot ends early"},
            Case{good + std::string(70000, '\n'), 1, 1, "a snapshot is at most 65536 bytes"},
        }) {

@@ -158,7 +158,7 @@ TEST_F(TestCommand, WritesJUnitAndPictures) {
   EXPECT_NE(run.out.find("  pictures/hello.png shows expected | actual\n"), std::string::npos) << run.out;
 }
 
-TEST_F(TestCommand, WrongUsageExitsWithTwo) {
+TEST_F(TestCommand, WrongUsageExitsWithTwoAndHelpWithZero) {
   const struct {
     std::vector<std::string> arguments;
     std::string error;
@@ -176,6 +176,9 @@ TEST_F(TestCommand, WrongUsageExitsWithTwo) {
     EXPECT_EQ(run.status, 2) << c.error;
     EXPECT_EQ(run.err, c.error);
   }
+  const CommandResult help = test({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("\noptions of test:\n  --update "), std::string::npos) << help.out;
 }
 
 }  // namespace
