@@ -6,6 +6,7 @@
 
 #include "bench/benchmarks.hpp"
 #include "bench/cases.hpp"
+#include "input/mouse_cursor.hpp"
 
 namespace textvid::bench {
 namespace {
@@ -44,7 +45,7 @@ void register_module_benchmarks(const EmulatedPc& pc) {
   add(cases::box_fill.name(module), pc.prepare("BOX", with(screen, {"+-+|+-+|#", attribute})),
       screen_cells);
   add(cases::box_frame.name(module), pc.prepare("BOX", with(screen, {"+-+|+-+|", attribute})),
-      screen_cells);
+      frame_cells);
   add(cases::box_attr.name(module), pc.prepare("BOX_ATTR", with(screen, {attribute})),
       screen_cells);
   add(cases::savescr.name(module), pc.prepare("SAVESCR", with(screen, {screen_buffer})),
@@ -53,6 +54,21 @@ void register_module_benchmarks(const EmulatedPc& pc) {
       screen_cells);
   add(cases::facescroll.name(module), pc.prepare("FACESCROLL", with(screen, {attribute, 1})),
       screen_cells);
+
+  // The bracket alone, as the module puts it around every screen access.
+  benchmark::RegisterBenchmark(cases::bracket.name(module).c_str(), [](benchmark::State& state) {
+    for (auto _ : state) input::MouseCursorHidden hidden;
+  });
+
+  for (const Shape shape : shapes) {
+    const std::vector<Value> area = rectangle(shape.rows, shape.columns);
+    add(shape_name("SAVESCR", shape, module), pc.prepare("SAVESCR", with(area, {screen_buffer})),
+        screen_cells);
+    add(shape_name("BOX_ATTR", shape, module), pc.prepare("BOX_ATTR", with(area, {attribute})),
+        screen_cells);
+    add(shape_name("BOX with fill", shape, module),
+        pc.prepare("BOX", with(area, {"+-+|+-+|#", attribute})), screen_cells);
+  }
 
   for (const int cells : sweep_cells) {
     const std::vector<Value> strip = rectangle(cells / sweep_columns, sweep_columns);
