@@ -5,7 +5,8 @@
 
 #include "binding/call.hpp"
 #include "screen/rect.hpp"
-#include "screen/video/text_run.hpp"
+#include "screen/video/cell_area.hpp"
+#include "screen/video/video.hpp"
 
 namespace textvid::screen {
 namespace {
@@ -26,9 +27,22 @@ Frame frame_of(const char* text, std::size_t length) {
           bytes[5], bytes[6], bytes[7], bytes[8]};
 }
 
-// One screen row of cells and a terminator: a box is at most 80 wide.
-constexpr std::int32_t row_image_cells = 80;
-using RowImage = std::array<char, row_image_cells + 1>;
+// A box is at most 80 wide: one screen row.
+constexpr std::int32_t max_width = 80;
+
+// The cells a text run of `width` cells writes for the characters
+// `first`, `middle`..., `last`: the characters up to the first NUL, then
+// blanks, all in `attribute`.
+video::RowImage image_of(char first, char middle, char last, std::int32_t width,
+                         std::uint8_t attribute) {
+  const bool ended_first = first == '\0';
+  const bool ended_middle = ended_first || (width > 2 && middle == '\0');
+  const bool ended_last = ended_middle || last == '\0';
+  auto cell = [attribute](bool ended, char c) {
+    return video::cell_word(ended ? ' ' : static_cast<std::uint8_t>(c), attribute);
+  };
+  return {cell(ended_first, first), cell(ended_middle, middle), cell(ended_last, last), width};
+}
 
 }  // namespace
 
@@ -38,34 +52,34 @@ void BOX() {
   const char* frame_text = binding::arg_text(5);
   const Frame f = frame_of(frame_text, frame_text != nullptr ? binding::arg_text_length(5) : 0);
 
-  // A box wider than the row images is drawn 80 wide, as if its right
-  // column were left + 79. One with right < left has empty images: its
-  // top and bottom rows write nothing, its sides are drawn as usual.
-  const auto width = static_cast<std::int16_t>(std::min(rect.width(), row_image_cells));
-  const auto right = static_cast<std::int16_t>(
-      rect.width() > row_image_cells ? rect.left + row_image_cells - 1 : rect.right);
+  // A box wider than a row is drawn 80 wide, as if its right column were
+  // left + 79. One with right < left has empty rows: its top and bottom
+  // write nothing, its sides are drawn as usual.
+  const std::int32_t width = std::min(rect.width(), max_width);
+  const std::int32_t right = rect.width() > max_width ? rect.left + max_width - 1 : rect.right;
 
-  RowImage top{}, middle{}, bottom{};  // zero-filled: terminated at `width`
-  for (std::int16_t x = 0; x < width; ++x) {
-    const bool first = x == 0, last = x == width - 1 && width > 1;
-    top[x] = first ? f.top_left : last ? f.top_right : f.top;
-    middle[x] = first ? f.left : last ? f.right : f.fill;
-    bottom[x] = first ? f.bottom_left : last ? f.bottom_right : f.bottom;
-  }
+  // Each row left to right: the left corner or side, the edge or fill,
+  // the right corner or side.
+  const video::RowImage top = image_of(f.top_left, f.top, f.top_right, width, attribute);
+  const video::RowImage middle = image_of(f.left, f.fill, f.right, width, attribute);
+  const video::RowImage bottom = image_of(f.bottom_left, f.bottom, f.bottom_right, width, attribute);
+  const video::RowImage right_side = image_of(f.right, f.right, f.right, 1, attribute);
+  const video::RowImage left_side = image_of(f.left, f.left, f.left, 1, attribute);
 
-  video::write_text_run(rect.top, rect.left, top.data(), width, attribute);
-  const char right_side[2] = {f.right, '\0'};
-  const char left_side[2] = {f.left, '\0'};
+  // Every run lies on the rows from top to bottom and the columns from
+  // left to right, each either way round.
+  video::CellArea area(std::min(rect.top, rect.bottom), std::min<std::int32_t>(rect.left, right),
+                       std::max(rect.top, rect.bottom), std::max<std::int32_t>(rect.left, right));
+  area.write(rect.top, rect.left, top);
   for (std::int32_t row = std::int32_t{rect.top} + 1; row < rect.bottom; ++row) {
-    const auto r = static_cast<std::int16_t>(row);
     if (f.fill != '\0') {
-      video::write_text_run(r, rect.left, middle.data(), width, attribute);
+      area.write(row, rect.left, middle);
     } else {
-      video::write_text_run(r, right, right_side, 1, attribute);
-      video::write_text_run(r, rect.left, left_side, 1, attribute);
+      area.write(row, right, right_side);
+      area.write(row, rect.left, left_side);
     }
   }
-  video::write_text_run(rect.bottom, rect.left, bottom.data(), width, attribute);
+  area.write(rect.bottom, rect.left, bottom);
 }
 
 }  // namespace textvid::screen

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "platform/far_pointer.hpp"
@@ -24,6 +26,20 @@ inline constexpr int row_cells = 80;  // rows are always 80 cells apart
 inline constexpr std::size_t cell_bytes = 2;
 // Cells in one segment: a walk of more comes back to the same cells.
 inline constexpr std::size_t segment_cells = 0x10000 / cell_bytes;
+
+// A cell as one 16-bit word whose bytes lie in memory as video memory
+// holds them, the character and then the attribute, on any byte order:
+// cells are stored whole, one store each, or copied as blocks of words.
+inline std::uint16_t cell_word(std::uint8_t character, std::uint8_t attribute) {
+  static_assert(std::endian::native == std::endian::little ||
+                std::endian::native == std::endian::big);
+  const std::uint16_t low = std::endian::native == std::endian::little ? character : attribute;
+  const std::uint16_t high = std::endian::native == std::endian::little ? attribute : character;
+  return static_cast<std::uint16_t>(low | high << 8);
+}
+inline void store_cell(std::uint8_t* at, std::uint16_t word) {
+  std::memcpy(at, &word, cell_bytes);
+}
 
 // B000h:0000 in video mode 7, B800h:0000 in every other.
 void detect_video_base();
