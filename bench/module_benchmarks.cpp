@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "bench/benchmarks.hpp"
-#include "bench/cases.hpp"
-#include "input/mouse_cursor.hpp"
+#include "benchmarks.hpp"
+#include "cases.hpp"
+#include "mouse_cursor.hpp"
 
 namespace textvid::bench {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/cases.hpp"
-#include "bench/measurement.hpp"
+#include "cases.hpp"
+#include "measurement.hpp"
 
 namespace textvid::bench {
 

@@ -4,9 +4,9 @@
 #include <array>
 
 #include "binding/call.hpp"
-#include "screen/rect.hpp"
-#include "screen/video/cell_area.hpp"
-#include "screen/video/video.hpp"
+#include "rect.hpp"
+#include "video/cell_area.hpp"
+#include "video/video.hpp"
 
 namespace textvid::screen {
 namespace {
@@ -46,7 +46,7 @@ video::RowImage image_of(char first, char middle, char last, std::int32_t width,
 
 }  // namespace
 
-void BOX() {
+void box() {
   const Rect rect = rect_arguments();
   const auto attribute = static_cast<std::uint8_t>(binding::arg_int(6));
   const char* frame_text = binding::arg_text(5);

@@ -1,4 +1,4 @@
-#include "screen/video/cell_area.hpp"
+#include "cell_area.hpp"
 
 namespace textvid::screen::video {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "input/mouse_cursor.hpp"
-#include "screen/video/video.hpp"
+#include "../../input/mouse_cursor.hpp"
+#include "video.hpp"
 
 namespace textvid::screen::video {
 
