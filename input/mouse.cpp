@@ -15,14 +15,6 @@ constexpr std::int16_t pixels_per_cell = 8;
 
 std::int16_t mouse_present = 0;
 
-void hide_mouse_cursor() {
-  if (mouse_present == 1) platform::int86(mouse_interrupt, {.ax = 0x0002});
-}
-
-void show_mouse_cursor() {
-  if (mouse_present == 1) platform::int86(mouse_interrupt, {.ax = 0x0001});
-}
-
 void mouse_reset() {
   const platform::Registers out = platform::int86(mouse_interrupt, {.ax = 0x0000});
   mouse_present = out.ax != 0 ? 1 : 0;

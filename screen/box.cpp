@@ -29,19 +29,24 @@ Frame frame_of(const char* text, std::size_t length) {
 
 // A box is at most 80 wide: one screen row.
 constexpr std::int32_t max_width = 80;
+using RowCells = std::array<std::uint16_t, max_width>;
 
 // The cells a text run of `width` cells writes for the characters
 // `first`, `middle`..., `last`: the characters up to the first NUL, then
-// blanks, all in `attribute`.
-video::RowImage image_of(char first, char middle, char last, std::int32_t width,
-                         std::uint8_t attribute) {
+// blanks, all in `attribute`. Every row and side of a box is of this shape.
+RowCells row_cells(char first, char middle, char last, std::int32_t width,
+                   std::uint8_t attribute) {
   const bool ended_first = first == '\0';
   const bool ended_middle = ended_first || (width > 2 && middle == '\0');
   const bool ended_last = ended_middle || last == '\0';
   auto cell = [attribute](bool ended, char c) {
     return video::cell_word(ended ? ' ' : static_cast<std::uint8_t>(c), attribute);
   };
-  return {cell(ended_first, first), cell(ended_middle, middle), cell(ended_last, last), width};
+  RowCells cells;
+  cells.fill(cell(ended_middle, middle));
+  cells[0] = cell(ended_first, first);
+  if (width > 1) cells[static_cast<std::size_t>(width) - 1] = cell(ended_last, last);
+  return cells;
 }
 
 }  // namespace
@@ -59,27 +64,28 @@ void box() {
   const std::int32_t right = rect.width() > max_width ? rect.left + max_width - 1 : rect.right;
 
   // Each row left to right: the left corner or side, the edge or fill,
-  // the right corner or side.
-  const video::RowImage top = image_of(f.top_left, f.top, f.top_right, width, attribute);
-  const video::RowImage middle = image_of(f.left, f.fill, f.right, width, attribute);
-  const video::RowImage bottom = image_of(f.bottom_left, f.bottom, f.bottom_right, width, attribute);
-  const video::RowImage right_side = image_of(f.right, f.right, f.right, 1, attribute);
-  const video::RowImage left_side = image_of(f.left, f.left, f.left, 1, attribute);
+  // the right corner or side. A side alone is one cell.
+  const auto cells = static_cast<std::size_t>(width);
+  const RowCells top = row_cells(f.top_left, f.top, f.top_right, width, attribute);
+  const RowCells middle = row_cells(f.left, f.fill, f.right, width, attribute);
+  const RowCells bottom = row_cells(f.bottom_left, f.bottom, f.bottom_right, width, attribute);
+  const std::uint16_t right_side = row_cells(f.right, f.right, f.right, 1, attribute)[0];
+  const std::uint16_t left_side = row_cells(f.left, f.left, f.left, 1, attribute)[0];
 
   // Every run lies on the rows from top to bottom and the columns from
   // left to right, each either way round.
   video::CellArea area(std::min(rect.top, rect.bottom), std::min<std::int32_t>(rect.left, right),
                        std::max(rect.top, rect.bottom), std::max<std::int32_t>(rect.left, right));
-  area.write(rect.top, rect.left, top);
+  area.write(rect.top, rect.left, std::span(top).first(cells));
   for (std::int32_t row = std::int32_t{rect.top} + 1; row < rect.bottom; ++row) {
     if (f.fill != '\0') {
-      area.write(row, rect.left, middle);
+      area.write(row, rect.left, std::span(middle).first(cells));
     } else {
-      area.write(row, right, right_side);
-      area.write(row, rect.left, left_side);
+      area.write(row, right, std::span(&right_side, 1));
+      area.write(row, rect.left, std::span(&left_side, 1));
     }
   }
-  area.write(rect.bottom, rect.left, bottom);
+  area.write(rect.bottom, rect.left, std::span(bottom).first(cells));
 }
 
 }  // namespace textvid::screen

@@ -17,16 +17,13 @@ CellArea::CellArea(std::int32_t top, std::int32_t left, std::int32_t bottom, std
   }
 }
 
-void CellArea::walk(std::int32_t row, std::int32_t column, const RowImage& image) {
+void CellArea::walk(std::int32_t row, std::int32_t column, std::span<const std::uint16_t> cells) {
   point_cell_cursor(row, column);
-  std::int32_t next = 0;
-  walk_cells(static_cast<std::size_t>(std::max(image.width, 0)),
-             [&](std::span<std::uint8_t> bytes, std::size_t visited) {
-               for (std::size_t i = 0; i < bytes.size(); i += cell_bytes) {
-                 store_cell(bytes.data() + i, image.at(next + static_cast<std::int32_t>(i / cell_bytes)));
-               }
-               next += static_cast<std::int32_t>(visited);
-             });
+  std::size_t next = 0;
+  walk_cells(cells.size(), [&](std::span<std::uint8_t> bytes, std::size_t visited) {
+    if (!bytes.empty()) std::memcpy(bytes.data(), cells.data() + next, bytes.size());
+    next += visited;
+  });
 }
 
 }  // namespace textvid::screen::video

@@ -17,6 +17,17 @@ class MouseDriver {
   // and 2 do nothing and function 3 answers zeros.
   Registers interrupt(Registers in);
 
+  // Functions 2 and 1 as the guest face's direct entries run them: the
+  // interrupt's trace line, then the service when a driver is installed.
+  void call_hide_cursor() {
+    trace_.service(0x33, {.ax = 0x0002}, RegistersRead::ax);
+    if (installed_) hide_cursor();
+  }
+  void call_show_cursor() {
+    trace_.service(0x33, {.ax = 0x0001}, RegistersRead::ax);
+    if (installed_) show_cursor();
+  }
+
   struct State {
     std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
     std::uint16_t x = 0;        // pixels, 8 per text column
