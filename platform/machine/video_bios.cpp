@@ -1,6 +1,8 @@
 #include "platform/video_bios.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 namespace textvid::platform {
@@ -62,11 +64,12 @@ void VideoBios::scroll_window(Direction direction, std::uint8_t lines,
     }
   }
   const int blank_first = direction == Direction::up ? top + moved : top;
+  // A blank cell as one word in memory order, stored whole.
+  const auto blank = std::bit_cast<std::uint16_t>(std::array<std::uint8_t, 2>{0x20, attribute});
   for (int row = blank_first; row < blank_first + (height - moved); ++row) {
-    std::uint8_t* cell = row_start(row);
-    for (std::size_t i = 0; i < row_bytes; i += 2) {
-      cell[i] = 0x20;
-      cell[i + 1] = attribute;
+    std::uint8_t* const cells = row_start(row);
+    for (std::size_t i = 0; i < row_bytes; i += bytes_per_cell) {
+      std::memcpy(cells + i, &blank, sizeof blank);
     }
   }
 }
