@@ -16,6 +16,7 @@ inline constexpr std::string_view module_implementation = "module";
 inline constexpr std::string_view memory_implementation = "memory";
 inline constexpr std::string_view ncurses_implementation = "ncurses";
 inline constexpr std::string_view lua_implementation = "lua";
+inline constexpr std::string_view direct_call_implementation = "direct call";
 
 struct Case {
   std::string_view group;

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   register_module_benchmarks(pc);
   register_memory_benchmarks();
   register_ncurses_benchmarks(curses);
+  register_direct_call_benchmarks();
   register_call_path_benchmarks(pc);
 
   const int process_run =

@@ -90,9 +90,19 @@ std::pair<std::string, std::string> judge(const Layout& layout, const Key& key,
       add(wanted, "≤ " + figure(target.max) + " ns");
       if (std::isnan(module.ns_per_op)) {
         add(unmeasured, "module");
-      } else if (module.ns_per_op > target.max) {
-        add(missed, "time");
+        continue;
       }
+      if (module.ns_per_op <= target.max) continue;
+      // A baseline of the row that takes longer by itself bounds any design.
+      std::string miss = "time";
+      for (const std::string& baseline : layout.baselines) {
+        const Measurement* other = measured(baseline);
+        if (other != nullptr && other->process_run == module.process_run &&
+            other->ns_per_op > target.max) {
+          miss += ": " + baseline + " alone " + figure(other->ns_per_op) + " ns";
+        }
+      }
+      add(missed, miss);
       continue;
     }
     const std::string baseline(target.baseline);

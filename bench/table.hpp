@@ -13,7 +13,9 @@
 namespace textvid::bench {
 
 // A row meets its target when module / baseline <= max; a target with no
-// baseline bounds the module's own time per operation, in ns.
+// baseline bounds the module's own time per operation, in ns. A missed
+// target says which baseline alone misses it too: then no design doing
+// the same work can meet it on this machine.
 struct Target {
   Case row;
   std::string_view baseline;
@@ -25,7 +27,8 @@ inline constexpr std::string_view own_time = "";
 // Plain memory sets the pace: rectangles close to it, text runs and the
 // frame (whose per-run work dominates its few cells) within small
 // factors; ncurses far behind where memory allows it. The bracket every
-// screen access makes costs about a function call; a call from textvid's
+// screen access makes costs about two function calls (its row measures two
+// direct calls doing the driver's work beside it); a call from textvid's
 // script language costs no more than one from Lua.
 inline constexpr Target targets[] = {
     {cases::show, memory_implementation, 3.0},
