@@ -26,7 +26,7 @@ using detail::in_progress;
 using detail::slot;
 
 void invoke(NativeFunction function, Arguments arguments, Value& result) {
-  result = Nil{};
+  result = Value();
   Call call{arguments, &result};
   // Restores the outer call even when a runtime function throws.
   struct Restore {
@@ -41,12 +41,12 @@ void store_int_arg(std::int16_t value, int position) {
   Value* value_slot = slot(position);
   if (value_slot == nullptr || !value_slot->is_reference()) return;
   Value* target = value_slot->reference().target;
-  if (target != nullptr) *target = static_cast<double>(value);
+  if (target != nullptr) *target = Value(static_cast<double>(value));
 }
 
 void return_int(std::int16_t value) {
   if (in_progress->result != nullptr) {
-    *in_progress->result = static_cast<double>(value);
+    *in_progress->result = Value(static_cast<double>(value));
   }
 }
 

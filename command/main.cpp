@@ -13,6 +13,7 @@
 #include "demo_script.hpp"
 #include "options.hpp"
 #include "session.hpp"
+#include "version.hpp"
 
 namespace {
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     const textvid::command::Options options = textvid::command::parse_options(arguments);
     switch (options.action) {
       case Action::help: std::fputs(textvid::command::help_text, stdout); return 0;
-      case Action::version: std::puts("textvid 0.1.0"); return 0;
+      case Action::version: std::printf("textvid %s\n", textvid::command::version); return 0;
       case Action::demo:
         return textvid::command::run_session(options, "demo.prg",
                                              std::string(textvid::command::demo_script()));

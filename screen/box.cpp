@@ -4,9 +4,10 @@
 #include <array>
 
 #include "binding/call.hpp"
+#include "platform/cell.hpp"
+#include "platform/screen_geometry.hpp"
 #include "rect.hpp"
 #include "video/cell_area.hpp"
-#include "video/video.hpp"
 
 namespace textvid::screen {
 namespace {
@@ -27,9 +28,9 @@ Frame frame_of(const char* text, std::size_t length) {
           bytes[5], bytes[6], bytes[7], bytes[8]};
 }
 
-// A box is at most 80 wide: one screen row.
-constexpr std::int32_t max_width = 80;
-using RowCells = std::array<std::uint16_t, max_width>;
+// A box is at most a screen row wide.
+constexpr std::int32_t max_width = platform::screen_columns;
+using RowCells = std::array<platform::Cell, max_width>;
 
 // The cells a text run of `width` cells writes for the characters
 // `first`, `middle`..., `last`: the characters up to the first NUL, then
@@ -40,7 +41,7 @@ RowCells row_cells(char first, char middle, char last, std::int32_t width,
   const bool ended_middle = ended_first || (width > 2 && middle == '\0');
   const bool ended_last = ended_middle || last == '\0';
   auto cell = [attribute](bool ended, char c) {
-    return video::cell_word(ended ? ' ' : static_cast<std::uint8_t>(c), attribute);
+    return platform::Cell{ended ? std::uint8_t{' '} : static_cast<std::uint8_t>(c), attribute};
   };
   RowCells cells;
   cells.fill(cell(ended_middle, middle));
@@ -69,8 +70,8 @@ void box() {
   const RowCells top = row_cells(f.top_left, f.top, f.top_right, width, attribute);
   const RowCells middle = row_cells(f.left, f.fill, f.right, width, attribute);
   const RowCells bottom = row_cells(f.bottom_left, f.bottom, f.bottom_right, width, attribute);
-  const std::uint16_t right_side = row_cells(f.right, f.right, f.right, 1, attribute)[0];
-  const std::uint16_t left_side = row_cells(f.left, f.left, f.left, 1, attribute)[0];
+  const platform::Cell right_side = row_cells(f.right, f.right, f.right, 1, attribute)[0];
+  const platform::Cell left_side = row_cells(f.left, f.left, f.left, 1, attribute)[0];
 
   // Every run lies on the rows from top to bottom and the columns from
   // left to right, each either way round.

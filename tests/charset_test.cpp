@@ -1,8 +1,9 @@
-// Code page 437 glyphs and UTF-8.
+// Code page 437 glyphs, UTF-8 and ASCII upper case.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "charset/ascii.hpp"
 #include "charset/cp437.hpp"
 #include "charset/utf8.hpp"
 
@@ -40,6 +41,13 @@ TEST(Utf8, RejectsMalformedSequences) {
     EXPECT_EQ(next_utf8(bad, position), std::nullopt);
     EXPECT_EQ(position, 1u);
   }
+}
+
+TEST(Ascii, UpperCasesOnlyTheAsciiLetters) {
+  // The bytes around each letter range, and code page 437's lower-case
+  // accented letters (81h is u with diaeresis), stay as they are.
+  EXPECT_EQ(upper_ascii("azAZ09_@[`{\x81\xA0"), "AZAZ09_@[`{\x81\xA0");
+  EXPECT_EQ(upper_ascii(std::string_view("a\0b", 3)), std::string("A\0B", 3));
 }
 
 }  // namespace

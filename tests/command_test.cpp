@@ -97,7 +97,9 @@ TEST(Command, WrongUsageExitsWith2) {
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   }
   EXPECT_EQ(run_textvid({"--help"}).status, 0);
-  EXPECT_EQ(run_textvid({"--version"}).status, 0);
+  const CommandResult version = run_textvid({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "textvid " TEXTVID_VERSION "\n");
 }
 
 // Wrong types read as 0 or as no text; BOX() with no arguments is a one-cell

@@ -21,12 +21,12 @@ inline std::optional<PageBytes> page_from_hex(const std::string& output) {
   if (output.size() < dump_length) return std::nullopt;
   std::istringstream cells(output.substr(output.size() - dump_length));
   PageBytes page{};
-  for (std::size_t i = 0; i < page.size(); i += 2) {
+  for (std::size_t i = 0; i < platform::screen_cells; ++i) {
     std::string token;
     if (!(cells >> token) || token.size() != 4) return std::nullopt;
     const unsigned long cell = std::stoul(token, nullptr, 16);
-    page[i] = static_cast<std::uint8_t>(cell >> 8);
-    page[i + 1] = static_cast<std::uint8_t>(cell);
+    const auto character = static_cast<std::uint8_t>(cell >> 8);
+    platform::put_cell(page, i, {character, static_cast<std::uint8_t>(cell)});
   }
   return page;
 }

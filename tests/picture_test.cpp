@@ -30,9 +30,7 @@ Page blank_page(std::uint8_t attribute = 0x07) {
 }
 
 void put(Page& page, int row, int column, std::uint8_t character, std::uint8_t attribute) {
-  const auto at = static_cast<std::size_t>(row * platform::bytes_per_row + column * 2);
-  page[at] = character;
-  page[at + 1] = attribute;
+  platform::put_cell(page, platform::cell_index(row, column), {character, attribute});
 }
 
 using testing::hex;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/machine.hpp"
+#include "platform/screen_geometry.hpp"
 
 namespace textvid::platform {
 namespace {
@@ -70,7 +71,8 @@ std::vector<std::string> corner(Machine& pc, int rows) {
   for (int row = 0; row < rows; ++row) {
     std::string line;
     for (int column = 0; column < 4; ++column) {
-      line.push_back(static_cast<char>(pc.video().displayed_page()[row * 160 + column * 2]));
+      const Cell cell = cell_at(pc.video().displayed_page(), cell_index(row, column));
+      line.push_back(static_cast<char>(cell.character));
     }
     picture.push_back(line);
   }
@@ -79,8 +81,10 @@ std::vector<std::string> corner(Machine& pc, int rows) {
 
 void letter_rows(Machine& pc) {
   auto page = pc.video().displayed_page();
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) page[row * 160 + column * 2] = 'A' + row;
+  for (int row = 0; row < screen_rows; ++row) {
+    for (int column = 0; column < screen_columns; ++column) {
+      put_cell(page, cell_index(row, column), {static_cast<std::uint8_t>('A' + row), 0x07});
+    }
   }
 }
 
@@ -116,11 +120,10 @@ TEST(VideoBios, ScrollClipsToTheScreenAndBlanksInTheAttribute) {
   letter_rows(pc);
   pc.interrupt(0x10, {.ax = 0x0601, .bx = 0x4E00, .cx = 0x1700, .dx = 0xFFFF});
   const auto page = pc.video().displayed_page();
-  EXPECT_EQ(page[23 * 160], 'Y');      // row 24 moved up to row 23
-  EXPECT_EQ(page[24 * 160 + 79 * 2], ' ');
-  EXPECT_EQ(page[24 * 160 + 79 * 2 + 1], 0x4E);
-  EXPECT_EQ(pc.memory().window()[0x8000 + 4000], 0x20);  // nothing past the page
-  EXPECT_EQ(pc.memory().window()[0x8000 + 4001], 0x07);
+  EXPECT_EQ(cell_at(page, cell_index(23, 0)).character, 'Y');  // row 24 moved up to row 23
+  EXPECT_EQ(cell_at(page, cell_index(24, 79)), (Cell{' ', 0x4E}));
+  // Nothing past the page.
+  EXPECT_EQ(cell_at(pc.memory().window().subspan(0x8000), screen_cells), (Cell{' ', 0x07}));
 }
 
 TEST(KeyboardBios, ShiftFlags) {

@@ -70,7 +70,10 @@ TEST(WorkBudget, RefusesTheCallThatWouldOverspend) {
     binding::Value* arguments[] = {&top, &left, &last_row, &right, &colour};
     binding::invoke(names.resolve("BOX_ATTR"), arguments, result);
   };
-  const auto attribute = [&](int row) { return machine.video().displayed_page()[row * 160 + 1]; };
+  const auto attribute = [&](int row) {
+    return platform::cell_at(machine.video().displayed_page(), platform::cell_index(row, 0))
+        .attribute;
+  };
 
   set_work_budget(150);
   box_attr(9, 0x70);  // 10 x 10 cells: 50 left

@@ -1,8 +1,6 @@
 #include "platform/video_bios.hpp"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstring>
 
 namespace textvid::platform {
@@ -43,11 +41,10 @@ void VideoBios::scroll_window(Direction direction, std::uint8_t lines,
 
   const int height = last_row - top + 1;
   const int moved = (lines == 0 || lines > height) ? 0 : height - lines;
-  const std::size_t row_bytes = std::size_t(last_column - left + 1) * bytes_per_cell;
+  const auto width = std::size_t(last_column - left + 1);
+  const std::size_t row_bytes = width * bytes_per_cell;
   const auto page = displayed_page();
-  auto row_start = [&](int row) {
-    return page.data() + row * bytes_per_row + left * bytes_per_cell;
-  };
+  auto row_start = [&](int row) { return page.data() + cell_index(row, left) * bytes_per_cell; };
 
   // Rows move toward the scroll direction. Full-width rows lie end to end
   // and move as one block; narrower ones row by row, in the order that
@@ -64,13 +61,9 @@ void VideoBios::scroll_window(Direction direction, std::uint8_t lines,
     }
   }
   const int blank_first = direction == Direction::up ? top + moved : top;
-  // A blank cell as one word in memory order, stored whole.
-  const auto blank = std::bit_cast<std::uint16_t>(std::array<std::uint8_t, 2>{0x20, attribute});
   for (int row = blank_first; row < blank_first + (height - moved); ++row) {
-    std::uint8_t* const cells = row_start(row);
-    for (std::size_t i = 0; i < row_bytes; i += bytes_per_cell) {
-      std::memcpy(cells + i, &blank, sizeof blank);
-    }
+    const std::span<std::uint8_t> cells{row_start(row), row_bytes};
+    for (std::size_t i = 0; i < width; ++i) put_cell(cells, i, {' ', attribute});
   }
 }
 

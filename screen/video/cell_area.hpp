@@ -7,11 +7,12 @@
 #include <span>
 
 #include "../../input/mouse_cursor.hpp"
+#include "platform/cell.hpp"
 #include "video.hpp"
 
 namespace textvid::screen::video {
 
-// Writes runs of cells (cell_word values) as write_text_run writes text:
+// Writes runs of ready-made cells as write_text_run writes text:
 // each run brackets the mouse cursor and leaves cell_cursor past its
 // cells. The rectangle is mapped once, when all of it lies inside video
 // memory without passing offset FFFFh; a run inside it is then one block
@@ -23,13 +24,13 @@ class CellArea {
   // video_base if needed.
   CellArea(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right);
 
-  void write(std::int32_t row, std::int32_t column, std::span<const std::uint16_t> cells) {
+  void write(std::int32_t row, std::int32_t column, std::span<const platform::Cell> cells) {
     input::MouseCursorHidden hidden;
     const auto last_column = column + static_cast<std::int32_t>(cells.size()) - 1;
     if (first_ != nullptr && row >= top_ && row <= bottom_ && column >= left_ &&
         last_column <= right_) {
-      const std::size_t at = static_cast<std::size_t>(row - top_) * row_bytes +
-                             static_cast<std::size_t>(column - left_) * cell_bytes;
+      const std::size_t at = static_cast<std::size_t>(row - top_) * platform::bytes_per_row +
+                             static_cast<std::size_t>(column - left_) * sizeof(Cell);
       std::memcpy(first_ + at, cells.data(), cells.size_bytes());
       cell_cursor = {video_base.segment,
                      static_cast<std::uint16_t>(first_offset_ + at + cells.size_bytes())};
@@ -39,7 +40,7 @@ class CellArea {
   }
 
  private:
-  static void walk(std::int32_t row, std::int32_t column, std::span<const std::uint16_t> cells);
+  static void walk(std::int32_t row, std::int32_t column, std::span<const platform::Cell> cells);
 
   std::int32_t top_, left_, bottom_, right_;
   std::uint8_t* first_ = nullptr;  // cell (top, left) when mapped

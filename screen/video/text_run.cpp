@@ -23,13 +23,12 @@ void write_text_run(std::int16_t row, std::int16_t column, const char* text,
   walk_cells(cells, [&](std::span<std::uint8_t> bytes, std::size_t visited) {
     if (!bytes.empty()) {
       const std::size_t from_text = next < taken ? std::min(visited, taken - next) : 0;
-      std::uint8_t* cells_at = bytes.data();
       for (std::size_t i = 0; i < from_text; ++i) {
-        store_cell(cells_at + i * cell_bytes,
-                   cell_word(static_cast<std::uint8_t>(chars[next + i]), attribute));
+        platform::put_cell(bytes, i, {static_cast<std::uint8_t>(chars[next + i]), attribute});
       }
-      const std::uint16_t blank = cell_word(' ', attribute);
-      for (std::size_t i = from_text; i < visited; ++i) store_cell(cells_at + i * cell_bytes, blank);
+      for (std::size_t i = from_text; i < visited; ++i) {
+        platform::put_cell(bytes, i, {' ', attribute});
+      }
     }
     next += visited;
   });

@@ -27,15 +27,18 @@ struct Reference {
 // ends with. Copying a Value copies the bytes.
 class Value {
  public:
+  // Explicit, each: a value's kind is never chosen by a conversion.
   Value() = default;
-  Value(Nil) {}
-  Value(double number) : data_(number) {}
-  Value(int number) : data_(static_cast<double>(number)) {}
-  Value(bool logical) : data_(logical) {}
-  Value(std::string bytes) : data_(std::move(bytes)) {}
-  Value(std::string_view bytes) : data_(std::string(bytes)) {}
-  Value(const char* bytes) : data_(std::string(bytes)) {}
-  Value(Reference reference) : data_(reference) {}
+  explicit Value(Nil) {}
+  explicit Value(double number) : data_(number) {}
+  explicit Value(int number) : data_(static_cast<double>(number)) {}
+  explicit Value(bool logical) : data_(logical) {}
+  explicit Value(std::string bytes) : data_(std::move(bytes)) {}
+  explicit Value(std::string_view bytes) : data_(std::string(bytes)) {}
+  explicit Value(const char* bytes) : data_(std::string(bytes)) {}
+  explicit Value(Reference reference) : data_(reference) {}
+  // A variable's address is no logical: pass Reference{&variable}.
+  Value(const Value*) = delete;
 
   bool is_nil() const { return std::holds_alternative<Nil>(data_); }
   bool is_number() const { return std::holds_alternative<double>(data_); }

@@ -2,13 +2,13 @@
 // terminals.
 #pragma once
 
-#include <cstdint>
-#include <span>
 #include <string>
+
+#include "platform/screen_geometry.hpp"
 
 namespace textvid::display {
 
-using Page = std::span<const std::uint8_t, 4000>;  // 25 rows x 80 cells, char then attribute
+using Page = platform::PageBytes;
 
 // 25 lines of 80 characters, each cell's code page 437 character in UTF-8.
 std::string text_dump(Page page);

@@ -30,8 +30,8 @@ class MouseDriver {
 
   struct State {
     std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
-    std::uint16_t x = 0;        // pixels, 8 per text column
-    std::uint16_t y = 0;        // pixels, 8 per text row
+    std::uint16_t x = 0;        // pixels, pixels_per_cell per text column
+    std::uint16_t y = 0;        // pixels, pixels_per_cell per text row
   };
 
   // Function 0: hides the cursor (hide counter -1); the pointer stays.
