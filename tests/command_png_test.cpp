@@ -69,7 +69,7 @@ TEST(CommandPng, UsageAndWriteErrors) {
 
   run = run_textvid({"demo", "--headless", "--dump", "png", "--output", "/nonexistent/textvid/x.png"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("textvid: cannot write the picture /nonexistent/textvid/x.png: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind("textvid: cannot write /nonexistent/textvid/x.png: ", 0), 0u) << run.err;
 
   const std::string text = temp_path("dump.txt");
   run = run_textvid({"demo", "--headless", "--dump", "text", "--output", text});

@@ -38,7 +38,7 @@ for example in "$source"/examples/*.prg; do
     fail "share/textvid/examples lacks ${example##*/}"
 done
 # An installed example runs as the README shows it.
-"$prefix/bin/textvid" run --headless "$prefix/share/textvid/examples/window.prg" >"$work/window.txt" ||
+"$prefix/bin/textvid" run --headless --keys 13,13 "$prefix/share/textvid/examples/window.prg" >"$work/window.txt" ||
   fail "the installed window.prg did not run"
 grep -q "The window is gone" "$work/window.txt" || fail "window.prg printed: $(cat "$work/window.txt")"
 

@@ -40,7 +40,7 @@ void write_file(const std::string& path, const std::string& bytes) {
 }
 
 CommandResult run_textvid(const std::vector<std::string>& arguments, const std::string& input,
-                          const std::string& working_folder) {
+                          const std::string& working_folder, const std::string& output_file) {
   namespace fs = std::filesystem;
   static int runs = 0;
   const fs::path folder =
@@ -54,7 +54,7 @@ CommandResult run_textvid(const std::vector<std::string>& arguments, const std::
   std::string command = working_folder.empty() ? "" : "cd " + quoted(working_folder) + " && ";
   command += quoted(TEXTVID_BINARY);
   for (const std::string& argument : arguments) command += " " + quoted(argument);
-  command += " <" + quoted(in) + " >" + quoted(out) + " 2>" + quoted(err);
+  command += " <" + quoted(in) + " >" + quoted(output_file.empty() ? out : output_file) + " 2>" + quoted(err);
   const int raw = std::system(command.c_str());
 
   CommandResult result;

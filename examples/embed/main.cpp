@@ -8,7 +8,6 @@
 //                          with terminal colours
 //   embed png FILE         as a 640x400 picture (needs the console font)
 #include <cstdio>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +27,14 @@ namespace {
 using textvid::binding::Reference;
 using textvid::binding::Value;
 
-// Calls one of the twelve by name with copies of `arguments`; a function
-// writes into a value of ours only through a Reference to it.
+// Calls one of the twelve by name with copies of `arguments` made into
+// values; a function writes into a value of ours only through a Reference
+// to it.
+template <typename... Arguments>
 Value call(const textvid::binding::NameTable& names, std::string_view name,
-           std::vector<Value> arguments) {
-  return textvid::binding::call_by_name(names, name, arguments).value();
+           Arguments... arguments) {
+  std::vector<Value> values{Value(arguments)...};
+  return textvid::binding::call_by_name(names, name, values).value();
 }
 
 // Code page 437 bytes: a double frame, corners and edges clockwise from
@@ -65,29 +67,29 @@ int main(int argc, char** argv) {
   textvid::binding::NameTable names;
   textvid::module::register_functions(names);
 
-  call(names, "BOX", {0, 0, 24, 79, desk, grey_on_blue});
-  call(names, "BOX", {2, 5, 8, 44, double_frame, white_on_blue});
-  call(names, "BOX_ATTR", {3, 45, 9, 46, dark_grey_on_black});  // the shadow
-  call(names, "BOX_ATTR", {9, 7, 9, 46, dark_grey_on_black});
-  call(names, "SHOWFORMAT", {3, 7, "Embedded without a script", 36, yellow_on_blue});
+  call(names, "BOX", 0, 0, 24, 79, desk, grey_on_blue);
+  call(names, "BOX", 2, 5, 8, 44, double_frame, white_on_blue);
+  call(names, "BOX_ATTR", 3, 45, 9, 46, dark_grey_on_black);  // the shadow
+  call(names, "BOX_ATTR", 9, 7, 9, 46, dark_grey_on_black);
+  call(names, "SHOWFORMAT", 3, 7, "Embedded without a script", 36, yellow_on_blue);
 
   // SAVESCR fills a buffer of ours in place, two bytes a cell; the inside
   // of the box scrolls down two lines, and RESTSCR puts the saved cells
   // on its last line.
   Value saved(std::string(2 * 36, '\0'));
-  call(names, "SAVESCR", {3, 7, 3, 42, Reference{&saved}});
-  call(names, "FACESCROLL", {3, 6, 7, 43, white_on_blue, -2});
-  call(names, "RESTSCR", {7, 7, 7, 42, saved});
+  call(names, "SAVESCR", 3, 7, 3, 42, Reference{&saved});
+  call(names, "FACESCROLL", 3, 6, 7, 43, white_on_blue, -2);
+  call(names, "RESTSCR", 7, 7, 7, 42, saved);
 
   // MOUSEKEY stores the pointer's text cell into two variables of ours.
   Value row, column;
-  const Value found = call(names, "MOUSEFACE", {});
-  const Value buttons = call(names, "MOUSEKEY", {Reference{&row}, Reference{&column}});
+  const Value found = call(names, "MOUSEFACE");
+  const Value buttons = call(names, "MOUSEKEY", Reference{&row}, Reference{&column});
   const std::string mouse = "mouse " + std::to_string(static_cast<int>(found.number())) +
                             ", buttons " + std::to_string(static_cast<int>(buttons.number())) +
                             " at " + std::to_string(static_cast<int>(row.number())) + "," +
                             std::to_string(static_cast<int>(column.number()));
-  call(names, "SHOW", {3, 7, mouse, white_on_blue});
+  call(names, "SHOW", 3, 7, mouse, white_on_blue);
 
   const auto page = machine.video().displayed_page();
   const int mode = machine.video().mode();
