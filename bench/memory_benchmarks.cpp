@@ -116,7 +116,7 @@ void register_memory_benchmarks() {
   });
 
   for (const Shape shape : shapes) {
-    const auto [rows, columns] = shape;
+    const int rows = shape.rows, columns = shape.columns;
     add(shape_name("SAVESCR", shape, memory), screen_cells,
         [=](Cell* screen, Cell* buffer) { save_rows(screen, buffer, rows, columns); });
     add(shape_name("BOX_ATTR", shape, memory), screen_cells,
