@@ -19,12 +19,12 @@ struct Driver {
   std::int64_t hide_counter = -1;
 };
 
-[[gnu::noipa]] void hide_cursor(Driver& driver) {
+[[gnu::noinline]] void hide_cursor(Driver& driver) {
   if (driver.trace_sink != nullptr) benchmark::DoNotOptimize(driver.trace_sink);
   if (driver.installed) --driver.hide_counter;
 }
 
-[[gnu::noipa]] void show_cursor(Driver& driver) {
+[[gnu::noinline]] void show_cursor(Driver& driver) {
   if (driver.trace_sink != nullptr) benchmark::DoNotOptimize(driver.trace_sink);
   if (driver.installed && driver.hide_counter < 0) ++driver.hide_counter;
 }
@@ -35,6 +35,7 @@ void register_direct_call_benchmarks() {
   benchmark::RegisterBenchmark(cases::bracket.name(direct_call_implementation).c_str(),
                                [](benchmark::State& state) {
                                  Driver driver;
+                                 benchmark::DoNotOptimize(driver);  // unknown to the calls
                                  for (auto _ : state) {
                                    hide_cursor(driver);
                                    show_cursor(driver);
