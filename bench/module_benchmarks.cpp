@@ -6,7 +6,6 @@
 
 #include "benchmarks.hpp"
 #include "cases.hpp"
-#include "mouse_cursor.hpp"
 
 namespace textvid::bench {
 namespace {
@@ -60,11 +59,6 @@ void register_module_benchmarks(const EmulatedPc& pc) {
       screen_cells);
   add(cases::facescroll.name(module), pc.prepare("FACESCROLL", with(screen, values(attribute, 1))),
       screen_cells);
-
-  // The bracket alone, as the module puts it around every screen access.
-  benchmark::RegisterBenchmark(cases::bracket.name(module).c_str(), [](benchmark::State& state) {
-    for (auto _ : state) input::MouseCursorHidden hidden;
-  });
 
   for (const Shape shape : shapes) {
     const std::vector<Value> area = rectangle(shape.rows, shape.columns);

@@ -20,11 +20,11 @@ class MouseDriver {
   // Functions 2 and 1 as the guest face's direct entries run them: the
   // interrupt's trace line, then the service when a driver is installed.
   void call_hide_cursor() {
-    trace_.service(0x33, {.ax = 0x0002}, RegistersRead::ax);
+    if (trace_.attached()) [[unlikely]] trace_call(0x0002);
     if (installed_) hide_cursor();
   }
   void call_show_cursor() {
-    trace_.service(0x33, {.ax = 0x0001}, RegistersRead::ax);
+    if (trace_.attached()) [[unlikely]] trace_call(0x0001);
     if (installed_) show_cursor();
   }
 
@@ -54,6 +54,10 @@ class MouseDriver {
   bool cursor_visible() const { return installed_ && hide_counter_ == 0; }
 
  private:
+  // The interrupt's trace line for function `ax`; out of line, so that the
+  // untraced calls above build no registers.
+  void trace_call(std::uint16_t ax);
+
   Trace& trace_;
   bool installed_ = true;
   // The cursor shows while it is 0. 64 bits: no run of hides can reach a

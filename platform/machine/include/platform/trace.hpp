@@ -20,6 +20,7 @@ enum class RegistersRead { ax, ax_bx_cx_dx };
 class Trace {
  public:
   void attach(TraceSink* sink) { sink_ = sink; }
+  bool attached() const { return sink_ != nullptr; }
 
   // `INT 33h AX=0002h`, or with all four:
   // `INT 10h AX=0601h BX=1F00h CX=0000h DX=184Fh`. Without a sink this is
