@@ -31,7 +31,11 @@ class CellArea {
         last_column <= right_) {
       const std::size_t at = static_cast<std::size_t>(row - top_) * platform::bytes_per_row +
                              static_cast<std::size_t>(column - left_) * sizeof(Cell);
-      std::memcpy(first_ + at, cells.data(), cells.size_bytes());
+      if (cells.size() == 1) {
+        std::memcpy(first_ + at, cells.data(), sizeof(Cell));  // a side: one store, no call
+      } else {
+        std::memcpy(first_ + at, cells.data(), cells.size_bytes());
+      }
       cell_cursor = {video_base.segment,
                      static_cast<std::uint16_t>(first_offset_ + at + cells.size_bytes())};
     } else {
