@@ -177,6 +177,30 @@ TEST(MouseDriver, NotInstalled) {
   EXPECT_EQ(out.dx, 0);
 }
 
+// The guest face's direct entries for INT 33h functions 2 and 1 leave the
+// same trace and the same hide counter as the interrupt, installed or not.
+TEST(MouseDriver, DirectCursorEntriesDoWhatTheInterruptDoes) {
+  for (const bool installed : {true, false}) {
+    Machine by_interrupt, direct;
+    Lines interrupt_trace, direct_trace;
+    by_interrupt.trace_to(&interrupt_trace);
+    direct.trace_to(&direct_trace);
+    by_interrupt.mouse().set_installed(installed);
+    direct.mouse().set_installed(installed);
+    // Show first: at power-on the counter is -1, so one show reaches 0
+    // and the next must not pass it.
+    for (const std::uint16_t function : {1, 1, 2, 2, 1}) {
+      by_interrupt.interrupt(0x33, {.ax = function});
+      if (function == 1) direct.pc().show_mouse_cursor();
+      if (function == 2) direct.pc().hide_mouse_cursor();
+      EXPECT_EQ(direct.mouse().hide_counter(), by_interrupt.mouse().hide_counter())
+          << installed << " " << function;
+    }
+    EXPECT_EQ(direct_trace.lines, interrupt_trace.lines);
+    EXPECT_EQ(direct_trace.lines.size(), 5u);
+  }
+}
+
 TEST(Trace, OneLinePerServiceWithTheRegistersItReads) {
   Machine pc;
   Lines trace;
