@@ -151,10 +151,10 @@ void Terminal::take_size() {
   repaint_ = true;
 }
 
-int Terminal::handle_signals() {
+SignalOutcome Terminal::handle_signals() {
   const SignalWatch::Pending pending = signals_.take();
-  if (pending.end != 0) return pending.end;
-  if (hung_up_) return SIGHUP;
+  if (pending.end != 0) return {.end = pending.end};
+  if (hung_up_) return {.end = SIGHUP};
   if (pending.suspend) {
     suspend();
   } else if (pending.resumed) {
@@ -163,7 +163,7 @@ int Terminal::handle_signals() {
     repaint_ = true;
   }
   if (pending.resized) take_size();
-  return 0;
+  return {.resumed = pending.suspend || pending.resumed};
 }
 
 void Terminal::suspend() {

@@ -14,13 +14,14 @@
 #include "term/cell_style.hpp"
 #include "term/frame.hpp"
 #include "term/signal_watch.hpp"
+#include "term/terminal_port.hpp"
 #include "term/undo_stack.hpp"
 
 struct screen;
 
 namespace textvid::term {
 
-class Terminal {
+class Terminal final : public TerminalPort {
  public:
   // Takes the terminal over, each change recorded with its undo: signal
   // handlers, a UTF-8 character type, ncurses on the alternate screen,
@@ -29,33 +30,21 @@ class Terminal {
   // protocol's flags pushed. Throws std::runtime_error when the terminal
   // cannot be driven; what was already changed is undone then.
   Terminal();
-  ~Terminal();
+  ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
   // Gives the terminal back as it was found. Later calls do nothing.
   void restore();
 
-  // Draws `frame` in video `mode` at the top left, only the cells that
-  // changed since the last frame, with a notice when the terminal is
-  // smaller than the page.
-  void draw(const Frame& frame, int mode);
-
-  // Waits up to `timeout` for input or a signal and returns the bytes that
-  // came, if any.
-  std::string read(std::chrono::milliseconds timeout);
-
-  // Acts on the signals caught since the last call: stops on Ctrl+Z and
-  // takes the terminal back on resume, takes a new size. Returns the
-  // signal that ends the run (SIGHUP also when the terminal went away), or
-  // 0.
-  int handle_signals();
-  // Gives the terminal back, stops the process, and takes the terminal
-  // over again when it is continued.
-  void suspend();
-
-  // The kernel's keyboard shift state, on the Linux console only.
-  std::optional<std::uint8_t> kernel_shift_state() const;
+  // Draws only the cells that changed since the last frame, at the top
+  // left, with a notice when the terminal is smaller than the page.
+  void draw(const Frame& frame, int mode) override;
+  std::string read(std::chrono::milliseconds timeout) override;
+  // The run ends by SIGHUP also when the terminal went away.
+  SignalOutcome handle_signals() override;
+  void suspend() override;
+  std::optional<std::uint8_t> kernel_shift_state() const override;
 
  private:
   void emit(std::string_view bytes);

@@ -230,7 +230,7 @@ TEST(ShiftTracker, ProtocolEventsAreExact) {
   tracker.modifier_key({ModifierKey::right_shift, true});
   tracker.modifier_key({ModifierKey::left_ctrl, true});
   EXPECT_EQ(tracker.flags(), flag::right_shift | flag::ctrl);
-  tracker.focus_lost();
+  tracker.forget();
   EXPECT_EQ(tracker.flags(), 0);
 }
 
