@@ -26,9 +26,11 @@ class Terminal final : public TerminalPort {
   // Takes the terminal over, each change recorded with its undo: signal
   // handlers, a UTF-8 character type, ncurses on the alternate screen,
   // input without echo, line editing or flow control (the signal keys
-  // kept), mouse reports with all motion, focus reports, the keyboard
-  // protocol's flags pushed. Throws std::runtime_error when the terminal
-  // cannot be driven; what was already changed is undone then.
+  // kept), mouse reports with all motion, focus reports, xterm's meta key
+  // sending ESC, the keyboard protocol's flags pushed. Throws
+  // std::runtime_error when the terminal cannot be driven (a type terminfo
+  // does not know, or one without cursor addressing); what was already
+  // changed is undone then.
   Terminal();
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
@@ -47,6 +49,11 @@ class Terminal final : public TerminalPort {
   std::optional<std::uint8_t> kernel_shift_state() const override;
 
  private:
+  // The message for a terminal type the live view refuses.
+  static std::string refusal(std::string_view what);
+  // Reads and drops the terminal's input up to its answer to a request
+  // sent now (or a second without one), then what the kernel still holds.
+  void drain_input();
   void emit(std::string_view bytes);
   // Sends `on`, recording `off` as its undo (also written by a crash).
   void switch_mode(std::string on, std::string off);
@@ -62,6 +69,7 @@ class Terminal final : public TerminalPort {
   std::array<wchar_t, 256> glyphs_{};
   bool linux_console_ = false;
   bool hung_up_ = false;
+  bool cursor_hidden_ = false;
   bool repaint_ = true;
   std::optional<Frame> drawn_;
   int drawn_mode_ = -1;

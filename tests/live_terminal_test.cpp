@@ -167,7 +167,7 @@ std::vector<std::string> framed(const std::vector<std::string>& lines) {
 }
 
 const std::vector<std::string> probe_lines = {
-    "Live terminal probe", "░▒▓█ ☺♥ é ß ½", " yellow on red     blinking", "", "",
+    "Live terminal probe", "░▒▓█ ☺♥ é ß ½", " yellow on red     blinking", " chosen", "",
     "mouse  0  0 0",       "alt 0  0"};
 
 // The first `columns` characters of `line`, without trailing blanks.
@@ -185,14 +185,14 @@ std::string left_part(const std::string& line, std::size_t columns) {
 // and after the run, textvid's process id and its exit status.
 class LiveProbe {
  public:
-  LiveProbe(int columns, int rows) {
+  LiveProbe(int columns, int rows, const std::string& terminal_type = "tmux-256color") {
     char folder_template[] = "/tmp/textvid-live-XXXXXX";
     folder_ = mkdtemp(folder_template);
     const fs::path wrapper = folder_ / "wrapper.sh";
     std::ofstream(wrapper) << R"(set -m
 ulimit -c 0
 trap : INT   # Ctrl+C is for textvid; the shell goes on to note its status
-export TERM=tmux-256color LANG=C.UTF-8
+export TERM="$4" LANG=C.UTF-8
 cd "$1"
 stty -g > before
 sh -c 'echo $$ > pid; exec "$0" run "$1"' "$2" "$3"
@@ -212,7 +212,7 @@ exec sleep 600
     const Output started = shell(tmux_ + "new-session -d -x " + std::to_string(columns) + " -y " +
                                  std::to_string(rows) + " bash " + quoted(wrapper.string()) + " " +
                                  quoted(folder_.string()) + " " + quoted(TEXTVID_BINARY) + " " +
-                                 quoted(TEXTVID_PROBE));
+                                 quoted(TEXTVID_PROBE) + " " + quoted(terminal_type));
     EXPECT_EQ(started.status, 0) << "tmux did not start";
   }
   ~LiveProbe() {
@@ -431,7 +431,7 @@ TEST_F(LiveTerminal, TerminalIsRestoredOnEveryWayOut) {
     std::string printed;  // how a line the pane shows afterwards ends
   } endings[] = {
       {"q", "0", "probe ended"},
-      {"e", "1", "probe.prg:23:14: error: '+' cannot take string and number"},
+      {"e", "1", "probe.prg:24:14: error: '+' cannot take string and number"},
       {"C-c", "130", "probe started"},
       {"-TERM", "143", "probe started"},
       {"-HUP", "129", "probe started"},
@@ -484,10 +484,39 @@ TEST_F(LiveTerminal, SmallerTerminalShowsThePartThatFitsAndANotice) {
   }));
   const std::vector<std::string> rows = probe.lines();
   for (int row = 0; row < 19; ++row) EXPECT_EQ(rows[row], left_part(full[row], 60)) << row;
-  EXPECT_NE(rows[19].find("this terminal is 60x20"), std::string::npos) << rows[19];
+  EXPECT_EQ(rows[19], " Screen 80x25, terminal 60x20: enlarge it");
 
   probe.tmux("resize-window -x 80 -y 25");
   EXPECT_TRUE(probe.wait_for([&](const std::vector<std::string>& now) { return now == full; }));
+}
+
+TEST_F(LiveTerminal, TerminalsThatCannotAddressTheCursorAreRefused) {
+  for (const std::string type : {"dumb", "no-such-terminal"}) {
+    SCOPED_TRACE(type);
+    LiveProbe probe(80, 25, type);
+    ASSERT_TRUE(probe.wait_for_file("status"));
+    EXPECT_EQ(probe.file("status"), "2\n");
+    const std::vector<std::string> rows = probe.joined_lines();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+      return row.starts_with("textvid: terminal type '" + type + "'") &&
+             row.find("--headless") != std::string::npos &&
+             row.find("set TERM to a type that can address the cursor") != std::string::npos;
+    })) << rows[0];
+    probe.expect_restored();
+  }
+}
+
+TEST_F(LiveTerminal, WithoutColoursAttributesStillDiffer) {
+  LiveProbe probe(80, 25, "vt100");
+  ASSERT_TRUE(probe.wait_until_drawn());
+  const std::vector<PaneRow> screen = probe.screen();
+  const PaneCell row = screen[2].cells[2];     // 1Fh: white on blue
+  const PaneCell chosen = screen[4].cells[3];  // 2Fh: white on green
+  EXPECT_TRUE(row.bold && !row.reverse);
+  EXPECT_TRUE(chosen.bold && chosen.reverse);
+  EXPECT_EQ(row.foreground, -1);  // no colours sent
+  // vt100 cannot hide its cursor: it waits in the bottom right corner.
+  EXPECT_EQ(probe.pane("cursor_x") + "," + probe.pane("cursor_y"), "79,24");
 }
 
 }  // namespace
