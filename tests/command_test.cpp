@@ -96,8 +96,24 @@ TEST(Command, WrongUsageExitsWith2) {
     EXPECT_TRUE(result.err.starts_with("textvid: ")) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   }
-  EXPECT_EQ(run_textvid({"--help"}).status, 0);
   EXPECT_EQ(run_textvid({"--version"}).status, 0);
+}
+
+TEST(Command, HelpWhereverAsked) {
+  const CommandResult help = run_textvid({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("live when standard input and output are both terminals"),
+            std::string::npos);
+  EXPECT_NE(help.out.find("demonstration quits\nwith Esc"), std::string::npos);
+  const Args cases[] = {{"-h"},           {"help"},         {"run", "--help"},
+                        {"demo", "-h"},   {"demo", "--help"}, {"run", "x.prg", "-h"},
+                        {"check", "--help"}, {"run", "--mode", "7", "--help"}};
+  for (const Args& arguments : cases) {
+    const CommandResult result = run_textvid(arguments);
+    EXPECT_EQ(result.status, 0) << arguments[0] << " " << arguments.back();
+    EXPECT_EQ(result.out, help.out);
+    EXPECT_EQ(result.err, "");
+  }
 }
 
 // Wrong types read as 0 or as no text; BOX() with no arguments is a one-cell
