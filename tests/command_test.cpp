@@ -210,6 +210,18 @@ TEST(Command, QuitEndsTheRunWithTheScreen) {
   EXPECT_TRUE(result.out.starts_with("1\n2\n" + std::string(80, ' ') + "\n"));
 }
 
+// File, Exit (Alt+F, three times Down, Enter) ends the demonstration: the
+// keys after it change nothing.
+TEST(Command, DemonstrationEndsByFileExit) {
+  const auto screen = [](const std::string& keys) {
+    return run_textvid({"demo", "--headless", "--dump", "hex", "--keys", keys});
+  };
+  const CommandResult exited = screen("289,24,24,24,13");
+  EXPECT_EQ(exited.status, 0) << exited.err;
+  EXPECT_EQ(screen("289,24,24,24,13,24,24,13").out, exited.out);
+  EXPECT_NE(screen("24,24,13").out, exited.out);  // the same keys do change the screen
+}
+
 TEST(Command, EveryExampleRunsToItsEnd) {
   int examples = 0;
   for (const auto& entry : std::filesystem::directory_iterator(TEXTVID_EXAMPLES_DIR)) {

@@ -185,7 +185,8 @@ std::string left_part(const std::string& line, std::size_t columns) {
 // and after the run, textvid's process id and its exit status.
 class LiveProbe {
  public:
-  LiveProbe(int columns, int rows, const std::string& terminal_type = "tmux-256color") {
+  LiveProbe(int columns, int rows, const std::string& terminal_type = "tmux-256color",
+            const std::string& script = TEXTVID_PROBE) {
     char folder_template[] = "/tmp/textvid-live-XXXXXX";
     folder_ = mkdtemp(folder_template);
     const fs::path wrapper = folder_ / "wrapper.sh";
@@ -212,7 +213,7 @@ exec sleep 600
     const Output started = shell(tmux_ + "new-session -d -x " + std::to_string(columns) + " -y " +
                                  std::to_string(rows) + " bash " + quoted(wrapper.string()) + " " +
                                  quoted(folder_.string()) + " " + quoted(TEXTVID_BINARY) + " " +
-                                 quoted(TEXTVID_PROBE) + " " + quoted(terminal_type));
+                                 quoted(script) + " " + quoted(terminal_type));
     EXPECT_EQ(started.status, 0) << "tmux did not start";
   }
   ~LiveProbe() {
@@ -517,6 +518,29 @@ TEST_F(LiveTerminal, WithoutColoursAttributesStillDiffer) {
   EXPECT_EQ(row.foreground, -1);  // no colours sent
   // vt100 cannot hide its cursor: it waits in the bottom right corner.
   EXPECT_EQ(probe.pane("cursor_x") + "," + probe.pane("cursor_y"), "79,24");
+}
+
+TEST_F(LiveTerminal, DemonstrationCardClosesOnAClickAndFileExitQuits) {
+  LiveProbe demo(80, 25, "tmux-256color", TEXTVID_DEMO);
+  const auto row_has = [&](int row, const std::string& text) {
+    return demo.wait_for([&](const std::vector<std::string>& rows) {
+      return static_cast<int>(rows.size()) > row &&
+             rows[static_cast<std::size_t>(row)].find(text) != std::string::npos;
+    });
+  };
+  ASSERT_TRUE(row_has(24, "Esc Quit"));
+  demo.send_keys("Enter");
+  ASSERT_TRUE(row_has(13, "Press a key or click."));
+  demo.send_bytes("\x1b[<0;70;23M\x1b[<0;70;23m");  // a click outside the card
+  EXPECT_TRUE(demo.wait_for([&](const std::vector<std::string>& rows) {
+    return rows.size() > 13 && rows[13].find("Press a key") == std::string::npos;
+  }));
+  demo.send_keys("M-f");
+  ASSERT_TRUE(row_has(6, "Exit"));
+  demo.send_keys("Down Down Down Enter");
+  ASSERT_TRUE(demo.wait_for_file("status"));
+  EXPECT_EQ(demo.file("status"), "0\n");
+  demo.expect_restored();
 }
 
 }  // namespace
