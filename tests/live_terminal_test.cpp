@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/live_support.hpp"
+
 namespace textvid::testing {
 namespace {
 
@@ -26,38 +28,6 @@ namespace fs = std::filesystem;
 
 // Every wait for the pane ends by this long, passed or failed.
 constexpr auto patience = 10s;
-
-struct Output {
-  int status = -1;
-  std::string text;
-};
-
-// Runs `command` with sh; its standard output and status.
-Output shell(const std::string& command) {
-  Output output;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  std::array<char, 4096> buffer;
-  std::size_t got = 0;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    output.text.append(buffer.data(), got);
-  const int status = pclose(pipe);
-  output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
-}
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // A cell of the pane as capture-pane -e shows it; colours are 256-colour
 // numbers, -1 the default.
@@ -257,12 +227,7 @@ exec sleep 600
 
   // Waits until `ready` holds for the screen rows, or patience runs out.
   bool wait_for(const std::function<bool(const std::vector<std::string>&)>& ready) {
-    const auto give_up = std::chrono::steady_clock::now() + patience;
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (ready(lines())) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return wait_until([&] { return ready(lines()); }, patience);
   }
   bool wait_for_line(int row, const std::string& text) {
     const bool seen = wait_for([&](const std::vector<std::string>& rows) {
@@ -275,15 +240,11 @@ exec sleep 600
     return seen;
   }
   bool wait_for_file(const std::string& name) {
-    const auto give_up = std::chrono::steady_clock::now() + patience;
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (fs::exists(folder_ / name)) return true;
-      std::this_thread::sleep_for(20ms);
-    }
+    if (wait_until([&] { return fs::exists(folder_ / name); }, patience)) return true;
     ADD_FAILURE() << name << " never appeared";
     return false;
   }
-  std::string file(const std::string& name) { return read_file(folder_ / name); }
+  std::string file(const std::string& name) { return file_text(folder_ / name); }
   void create_file(const std::string& name) { std::ofstream(folder_ / name) << ""; }
 
   // The probe's screen is up, its mouse line showing `mouse`.
