@@ -168,7 +168,7 @@ cd "$1"
 stty -g > before
 sh -c 'echo $$ > pid; exec "$0" run "$1"' "$2" "$3"
 status=$?
-if [ "$status" = 148 ]; then   # stopped by Ctrl+Z
+if [ "$status" = 148 ] || [ "$status" = 147 ]; then   # stopped by Ctrl+Z or SIGSTOP
   stty -g > during
   touch stopped
   while [ ! -e go ]; do sleep 0.05; done
@@ -176,6 +176,9 @@ if [ "$status" = 148 ]; then   # stopped by Ctrl+Z
   status=$?
 fi
 stty -g > after
+# Whatever reaches the shell now, until half a second passes without a byte.
+stty -icanon -echo min 0 time 5
+cat > leaked
 echo $status > status.new && mv status.new status   # whole when seen
 exec sleep 600
 )";
@@ -502,6 +505,24 @@ TEST_F(LiveTerminal, DemonstrationCardClosesOnAClickAndFileExitQuits) {
   ASSERT_TRUE(demo.wait_for_file("status"));
   EXPECT_EQ(demo.file("status"), "0\n");
   demo.expect_restored();
+}
+
+// Input the run never read (typed while it was stopped, before a signal
+// ends it as it is continued) is dropped with the run.
+TEST_F(LiveTerminal, InputSentForTheRunNeverReachesTheShell) {
+  LiveProbe probe(80, 25);
+  ASSERT_TRUE(probe.wait_until_drawn());
+  const std::string pid = probe.file("pid");
+  shell("kill -STOP " + pid);
+  ASSERT_TRUE(probe.wait_for_file("stopped"));
+  probe.tmux("send-keys -l " + std::string(100, 'a'));
+  shell("kill -TERM " + pid);
+  probe.create_file("go");  // fg continues it
+  ASSERT_TRUE(probe.wait_for_file("status"));
+  EXPECT_EQ(probe.file("status"), "143\n");
+  EXPECT_EQ(probe.file("leaked"), "");
+  // (The mode is not compared: bash took the one it found at the SIGSTOP,
+  // which no program can catch, for its own.)
 }
 
 }  // namespace
