@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "binding/call.hpp"
-#include "script/format.hpp"
+#include "format.hpp"
 #include "script/runtime_functions.hpp"
 
 namespace textvid::script {

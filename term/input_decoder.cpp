@@ -4,9 +4,9 @@
 #include <array>
 #include <utility>
 
-#include "display/cp437.hpp"
-#include "display/utf8.hpp"
-#include "term/key_codes.hpp"
+#include "charset/cp437.hpp"
+#include "charset/utf8.hpp"
+#include "key_codes.hpp"
 
 namespace textvid::term {
 namespace {
@@ -136,7 +136,7 @@ std::size_t utf8_length(unsigned char lead) {
 // letter of its low seven bits where code page 437 lacks it: INKEY could
 // not give it as itself, so nothing is lost. (Alt+E, U+00E5, stays å.)
 std::optional<int> meta_letter(char32_t character) {
-  if (character < 0xC1 || character > 0xFA || display::from_unicode(character)) return std::nullopt;
+  if (character < 0xC1 || character > 0xFA || charset::from_unicode(character)) return std::nullopt;
   return key::alt_key(character - 0x80);
 }
 
@@ -236,7 +236,7 @@ std::size_t InputDecoder::decode_character(std::string_view bytes, Modifiers mod
     return 0;
   }
   std::size_t position = 0;
-  if (const auto decoded = display::next_utf8(bytes, position)) {
+  if (const auto decoded = charset::next_utf8(bytes, position)) {
     if (const auto code = meta_letter(*decoded)) {
       key(*code, {.alt = true});
     } else {
@@ -364,7 +364,7 @@ void InputDecoder::character(char32_t character, Modifiers modifiers) {
 }
 
 void InputDecoder::text_key(char32_t character, Modifiers modifiers) {
-  const auto byte = display::from_unicode(character);
+  const auto byte = charset::from_unicode(character);
   if (byte && *byte >= 0x20 && *byte != 0x7F) key(*byte, modifiers);
 }
 

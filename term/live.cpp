@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "term/live_console.hpp"
-#include "term/terminal.hpp"
+#include "terminal.hpp"
 
 namespace textvid::term {
 namespace {
