@@ -3,9 +3,9 @@
 // virtual X server, driven by real X key and pointer events (xdotool,
 // through the XTEST extension). The probe (tests/live/events.prg) logs
 // what the script saw and its screen is dumped when Esc ends it; what the
-// terminal shows is checked on screenshots at chosen cells; a wrapper
-// shell with job control notes the terminal's mode around the run and
-// catches whatever reaches the shell after it.
+// terminal shows is checked on screenshots at chosen cells; the wrapper
+// shell (tests/live/wrapper.sh) notes the terminal's mode around the run
+// and catches whatever reaches the shell after it.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -39,14 +41,20 @@ bool installed(const std::string& program) {
   return shell("command -v " + program + " >/dev/null 2>&1").status == 0;
 }
 
-// A program started in a process group of its own, ended with the group.
+// A program started in a process group of its own, ended with the group;
+// what it prints goes to `log`.
 class Process {
  public:
   Process(const std::vector<std::string>& command,
-          const std::vector<std::pair<std::string, std::string>>& environment, int keep_fd = -1) {
+          const std::vector<std::pair<std::string, std::string>>& environment,
+          const fs::path& log, int keep_fd = -1) {
     pid_ = fork();
     if (pid_ != 0) return;
     setpgid(0, 0);
+    if (std::FILE* out = std::fopen(log.c_str(), "w")) {
+      dup2(fileno(out), STDOUT_FILENO);
+      dup2(fileno(out), STDERR_FILENO);
+    }
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     for (int fd = 3; fd < 256; ++fd) {
       if (fd != keep_fd) close(fd);
@@ -78,7 +86,7 @@ class XServer {
     server_ = std::make_unique<Process>(
         std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                  "1280x1024x24", "-nolisten", "tcp"},
-        std::vector<std::pair<std::string, std::string>>{}, fds[1]);
+        std::vector<std::pair<std::string, std::string>>{}, "/dev/null", fds[1]);
     close(fds[1]);
     std::string number;
     pollfd ready = {fds[0], POLLIN, 0};
@@ -126,37 +134,18 @@ class EmulatorRun {
     char folder_template[] = "/tmp/textvid-x11-XXXXXX";
     folder_ = mkdtemp(folder_template);
     if (display().empty()) return;
-    const fs::path wrapper = folder_ / "wrapper.sh";
-    std::ofstream(wrapper) << R"(set -m
-cd "$1"
-stty -g > before
-sh -c 'echo $$ > pid; exec "$0" run --dump text --output screen.txt "$1"' "$2" "$3"
-status=$?
-if [ "$status" = 148 ]; then   # stopped by Ctrl+Z
-  stty -g > during
-  touch stopped
-  while [ ! -e go ]; do sleep 0.05; done
-  fg > /dev/null
-  status=$?
-fi
-stty -g > after
-# Whatever reaches the shell now, until two seconds pass without a byte.
-stty -icanon -echo min 0 time 20
-touch reading
-cat > leaked
-echo $status > status.new && mv status.new status   # whole when seen
-exec sleep 600
-)";
     std::vector<std::string> command = emulator.command;
+    // The emulator's own TERM stays.
     for (const std::string& argument :
-         {std::string("bash"), wrapper.string(), folder_.string(), std::string(TEXTVID_BINARY),
+         {std::string("bash"), std::string(TEXTVID_WRAPPER), folder_.string(), std::string("-"),
+          std::string(TEXTVID_BINARY), std::string("run"), std::string("--dump"),
+          std::string("text"), std::string("--output"), std::string("screen.txt"),
           std::string(TEXTVID_EVENTS_PROBE)}) {
       command.push_back(argument);
     }
     auto environment = emulator.environment;
     environment.emplace_back("DISPLAY", display());
-    environment.emplace_back("LANG", "C.UTF-8");
-    terminal_ = std::make_unique<Process>(command, environment);
+    terminal_ = std::make_unique<Process>(command, environment, folder_ / "terminal.log");
     started_ = find_window(emulator.program);
   }
   ~EmulatorRun() {

@@ -159,34 +159,11 @@ class LiveProbe {
             const std::string& script = TEXTVID_PROBE) {
     char folder_template[] = "/tmp/textvid-live-XXXXXX";
     folder_ = mkdtemp(folder_template);
-    const fs::path wrapper = folder_ / "wrapper.sh";
-    std::ofstream(wrapper) << R"(set -m
-ulimit -c 0
-trap : INT   # Ctrl+C is for textvid; the shell goes on to note its status
-export TERM="$4" LANG=C.UTF-8
-cd "$1"
-stty -g > before
-sh -c 'echo $$ > pid; exec "$0" run "$1"' "$2" "$3"
-status=$?
-if [ "$status" = 148 ] || [ "$status" = 147 ]; then   # stopped by Ctrl+Z or SIGSTOP
-  stty -g > during
-  touch stopped
-  while [ ! -e go ]; do sleep 0.05; done
-  fg > /dev/null
-  status=$?
-fi
-stty -g > after
-# Whatever reaches the shell now, until half a second passes without a byte.
-stty -icanon -echo min 0 time 5
-cat > leaked
-echo $status > status.new && mv status.new status   # whole when seen
-exec sleep 600
-)";
     tmux_ = "tmux -S " + quoted((folder_ / "socket").string()) + " -f /dev/null ";
     const Output started = shell(tmux_ + "new-session -d -x " + std::to_string(columns) + " -y " +
-                                 std::to_string(rows) + " bash " + quoted(wrapper.string()) + " " +
-                                 quoted(folder_.string()) + " " + quoted(TEXTVID_BINARY) + " " +
-                                 quoted(script) + " " + quoted(terminal_type));
+                                 std::to_string(rows) + " bash " + quoted(TEXTVID_WRAPPER) + " " +
+                                 quoted(folder_.string()) + " " + quoted(terminal_type) + " " +
+                                 quoted(TEXTVID_BINARY) + " run " + quoted(script));
     EXPECT_EQ(started.status, 0) << "tmux did not start";
   }
   ~LiveProbe() {
