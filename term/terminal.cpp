@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "term/glyph_table.hpp"
+#include "terminal_type.hpp"
 
 namespace textvid::term {
 namespace {
@@ -89,14 +90,14 @@ Terminal::Terminal() {
 
   if (tcgetattr(STDIN_FILENO, &original_) != 0)
     throw std::runtime_error("cannot read the terminal's mode");
+  switch (terminal_type(STDOUT_FILENO)) {
+    case TerminalType::unknown: throw std::runtime_error(refusal("is not known here"));
+    case TerminalType::no_cursor_addressing:
+      throw std::runtime_error(refusal("cannot address the cursor"));
+    case TerminalType::usable: break;
+  }
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) throw std::runtime_error(refusal("is not known here"));
-  if (capability("cup").empty()) {  // nothing was sent yet, only the mode changed
-    delscreen(screen_);
-    screen_ = nullptr;
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &original_);
-    throw std::runtime_error(refusal("cannot address the cursor"));
-  }
   set_term(screen_);
   steps_.push({[] { endwin(); },
                [this] {
