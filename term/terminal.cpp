@@ -99,9 +99,13 @@ Terminal::Terminal() {
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) throw std::runtime_error(refusal("is not known here"));
   set_term(screen_);
+  // Resumed, the alternate screen comes back blank: the modes that follow
+  // belong to it, and the page shows only once they are all on again.
   steps_.push({[] { endwin(); },
                [this] {
                  repaint_ = true;
+                 werase(stdscr);
+                 wnoutrefresh(stdscr);
                  doupdate();
                }});
   cbreak();
