@@ -65,10 +65,16 @@ class Process {
     execvp(arguments[0], arguments.data());
     _exit(127);
   }
+  // Asks the group to end (Xvfb then removes its lock and socket), and
+  // makes it after a while.
   ~Process() {
     if (pid_ <= 0) return;
-    kill(-pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    kill(-pid_, SIGTERM);
+    const bool ended = wait_until([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 3s);
+    if (!ended) {
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
   }
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -78,6 +84,8 @@ class Process {
 };
 
 // An X server of its own for each test: Xvfb names its display when ready.
+// It must not reset when its last client leaves: between one xdotool and
+// the next, a connecting terminal would be turned away.
 class XServer {
  public:
   XServer() {
@@ -85,7 +93,7 @@ class XServer {
     if (pipe(fds) != 0) return;
     server_ = std::make_unique<Process>(
         std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 "1280x1024x24", "-nolisten", "tcp"},
+                                 "1280x1024x24", "-nolisten", "tcp", "-noreset"},
         std::vector<std::pair<std::string, std::string>>{}, "/dev/null", fds[1]);
     close(fds[1]);
     std::string number;
@@ -96,7 +104,13 @@ class XServer {
       number += c;
     }
     close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
+    if (number.empty()) return;
+    // Named is not yet always taking clients.
+    const std::string display = ":" + number;
+    if (wait_until([&] { return shell("DISPLAY=" + display + " xdotool getdisplaygeometry >/dev/null 2>&1").status == 0; },
+                   patience)) {
+      display_ = display;
+    }
   }
   const std::string& display() const { return display_; }
 
@@ -154,6 +168,8 @@ class EmulatorRun {
   }
 
   bool started() const { return started_; }
+  // What the emulator printed: why it did not start.
+  std::string terminal_log() { return file("terminal.log"); }
   const std::string& display() const { return x_.display(); }
 
   std::string xdotool(const std::string& arguments) {
@@ -163,14 +179,17 @@ class EmulatorRun {
 
   // The terminal's colour at the middle of cell (`row`, `column`).
   std::string colour_at(int row, int column) {
+    const Geometry window = geometry();
     const std::string picture = (folder_ / "shot.rgb").string();
     shell("DISPLAY=" + display() + " import -window " + window_ + " -depth 8 rgb:" + picture);
     const std::string pixels = file_text(picture);
-    if (pixels.size() != static_cast<std::size_t>(width_ * height_ * 3)) return "none";
-    const int x = left_ + column * cell_width_ + cell_width_ / 2;
-    const int y = top_ + row * cell_height_ + cell_height_ / 2;
-    const auto at = static_cast<std::size_t>((y * width_ + x) * 3);
-    const auto channel = [&](int i) { return static_cast<unsigned char>(pixels[at + i]); };
+    if (window.cell_width() == 0 ||
+        pixels.size() != static_cast<std::size_t>(window.width * window.height * 3)) {
+      return "none";  // the window changed between the two looks
+    }
+    const auto at = static_cast<std::size_t>(
+        (window.middle_y(row) * window.width + window.middle_x(column)) * 3);
+    const auto channel = [&](std::size_t i) { return static_cast<unsigned char>(pixels[at + i]); };
     return colour_name(channel(0), channel(1), channel(2));
   }
 
@@ -187,9 +206,17 @@ class EmulatorRun {
   // Types X and waits until the probe has seen it: everything sent before
   // has been seen too.
   bool sync() {
-    const std::string before = colour_at(0, 65);
+    std::string before;
+    const bool shown = wait_until(
+        [&] {
+          before = colour_at(0, 65);
+          return before == "red" || before == "green";
+        },
+        patience);
+    if (!shown) return false;
     key("x");
-    return wait_until([&] { return colour_at(0, 65) != before; }, patience);
+    const std::string after = before == "red" ? "green" : "red";
+    return wait_until([&] { return colour_at(0, 65) == after; }, patience);
   }
 
   // Waits until the probe shows ALTKEY() as `held`.
@@ -199,8 +226,9 @@ class EmulatorRun {
 
   // The pointer to the middle of cell (`row`, `column`).
   void point_at(int row, int column) {
-    xdotool("mousemove " + std::to_string(x_offset_ + left_ + column * cell_width_ + cell_width_ / 2) +
-            " " + std::to_string(y_offset_ + top_ + row * cell_height_ + cell_height_ / 2));
+    const Geometry window = geometry();
+    xdotool("mousemove " + std::to_string(window.x + window.middle_x(column)) + " " +
+            std::to_string(window.y + window.middle_y(row)));
   }
 
   bool wait_for_file(const std::string& name) {
@@ -226,6 +254,31 @@ class EmulatorRun {
   }
 
  private:
+  // Where the window is and how its 80 x 25 cells lie in it, the border
+  // left over around them. Asked each time: a window may still settle.
+  struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    int cell_width() const { return width / 80; }
+    int cell_height() const { return height / 25; }
+    // The middle of cell (`row`, `column`), in the window.
+    int middle_x(int column) const {
+      return (width - 80 * cell_width()) / 2 + column * cell_width() + cell_width() / 2;
+    }
+    int middle_y(int row) const {
+      return (height - 25 * cell_height()) / 2 + row * cell_height() + cell_height() / 2;
+    }
+  };
+  Geometry geometry() {
+    std::map<std::string, int> values;
+    std::istringstream lines(xdotool("getwindowgeometry --shell " + window_));
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t equals = line.find('=');
+      if (equals != std::string::npos) values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+    }
+    return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+  }
+
+  // The emulator's window, shown and holding the keyboard focus.
   bool find_window(const std::string& program) {
     const bool found = wait_until(
         [&] {
@@ -233,26 +286,15 @@ class EmulatorRun {
           return static_cast<bool>(ids >> window_);
         },
         patience);
-    if (!found) return false;
-    std::map<std::string, int> geometry;
-    std::istringstream lines(xdotool("getwindowgeometry --shell " + window_));
-    for (std::string line; std::getline(lines, line);) {
-      const std::size_t equals = line.find('=');
-      if (equals != std::string::npos && line.substr(0, equals) != "WINDOW") {
-        geometry[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-      }
-    }
-    width_ = geometry["WIDTH"];
-    height_ = geometry["HEIGHT"];
-    x_offset_ = geometry["X"];
-    y_offset_ = geometry["Y"];
-    // 80 x 25 cells, with the border left over around them.
-    cell_width_ = width_ / 80;
-    cell_height_ = height_ / 25;
-    left_ = (width_ - 80 * cell_width_) / 2;
-    top_ = (height_ - 25 * cell_height_) / 2;
-    xdotool("windowfocus --sync " + window_);
-    return cell_width_ > 0 && cell_height_ > 0;
+    return found && wait_until(
+                        [&] {
+                          xdotool("windowfocus " + window_);
+                          std::istringstream focus(xdotool("getwindowfocus"));
+                          std::string focused;
+                          return focus >> focused && focused == window_ &&
+                                 geometry().cell_width() > 0;
+                        },
+                        patience);
   }
 
   XServer x_;
@@ -260,8 +302,6 @@ class EmulatorRun {
   std::unique_ptr<Process> terminal_;
   bool started_ = false;
   std::string window_;
-  int width_ = 0, height_ = 0, x_offset_ = 0, y_offset_ = 0;
-  int cell_width_ = 0, cell_height_ = 0, left_ = 0, top_ = 0;
 };
 
 // Whether `wanted` appear in `log` in this order, other entries between.
@@ -308,7 +348,7 @@ class RealTerminal : public ::testing::TestWithParam<const Emulator*> {
 TEST_P(RealTerminal, KeysMouseSuspendAndExit) {
   EmulatorRun run(*GetParam());
   ASSERT_FALSE(run.display().empty()) << "Xvfb did not start";
-  ASSERT_TRUE(run.started()) << "no window";
+  ASSERT_TRUE(run.started()) << "no window; the emulator said: " << run.terminal_log();
   ASSERT_TRUE(run.wait_for_probe()) << "the probe's colours never showed";
 
   run.key("alt+p");
@@ -342,7 +382,8 @@ INSTANTIATE_TEST_SUITE_P(Emulators, RealTerminal, ::testing::Values(&xterm, &kit
 TEST(RealTerminalKitty, AltAloneAlsoAfterCtrlReleasedWhileStopped) {
   SKIP_WITHOUT(kitty);
   EmulatorRun run(kitty);
-  ASSERT_TRUE(run.started() && run.wait_for_probe());
+  ASSERT_TRUE(run.started()) << "no window; the emulator said: " << run.terminal_log();
+  ASSERT_TRUE(run.wait_for_probe());
   run.xdotool("keydown Alt_L keyup Alt_L");
   ASSERT_TRUE(run.wait_for_alt(true));
   ASSERT_TRUE(run.wait_for_alt(false));
@@ -367,7 +408,8 @@ TEST(RealTerminalKitty, AltAloneAlsoAfterCtrlReleasedWhileStopped) {
 TEST(RealTerminalXterm, AltLetterWithDefaultResourcesAndSettingPutBack) {
   SKIP_WITHOUT(xterm);
   EmulatorRun run(xterm);
-  ASSERT_TRUE(run.started() && run.wait_for_probe());
+  ASSERT_TRUE(run.started()) << "no window; the emulator said: " << run.terminal_log();
+  ASSERT_TRUE(run.wait_for_probe());
   run.key("alt+p alt+x");
   run.point_at(12, 40);
   run.xdotool("keydown Alt_L");
