@@ -36,5 +36,5 @@ FOR i := 0 TO lines - 1
   ENDIF
 NEXT
 SHOWFORMAT(24, 0, " Press a key to end.", 80, 112)
-INKEY(0)
+INKEY(600)     // ten minutes at most: headless, no wait
 ? lines, "appointments"

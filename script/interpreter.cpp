@@ -103,7 +103,7 @@ class Interpreter {
   // again before each pass, as in xBase.
   Flow for_loop(Stmt& stmt) {
     Value& variable = variables_[stmt.slot];
-    variable = number(*stmt.exprs[0], "FOR start");
+    variable = Value(number(*stmt.exprs[0], "FOR start"));
     while (true) {
       const double limit = number(*stmt.exprs[1], "FOR limit");
       const double step = stmt.exprs.size() > 2 ? number(*stmt.exprs[2], "FOR step") : 1.0;
@@ -113,7 +113,7 @@ class Interpreter {
       const Flow flow = execute(stmt.body);
       if (leaves(flow)) return after_loop(flow);
       if (!variable.is_number()) fail(stmt.position, "FOR variable is no longer a number");
-      variable = variable.number() + step;
+      variable = Value(variable.number() + step);
       count_step(stmt);
     }
   }
@@ -160,7 +160,7 @@ class Interpreter {
       if (operand == nullptr) {
         pointer = nullptr;
       } else if (operand->kind == Expr::Kind::reference) {
-        own = binding::Reference{&variables_[operand->slot]};
+        own = Value(binding::Reference{&variables_[operand->slot]});
         pointer = &own;
       } else if (operand->kind == Expr::Kind::literal && operand->value.is_string()) {
         if (own.is_string()) {
@@ -185,10 +185,10 @@ class Interpreter {
     const Value& operand = evaluate(*expr.operands[0]);
     if (expr.op == TokenKind::minus) {
       if (!operand.is_number()) wrong_types(expr, operand);
-      expr.value = -operand.number();
+      expr.value = Value(-operand.number());
     } else {
       if (!operand.is_logical()) wrong_types(expr, operand);
-      expr.value = !operand.logical();
+      expr.value = Value(!operand.logical());
     }
     return expr.value;
   }
@@ -221,7 +221,7 @@ class Interpreter {
     switch (expr.op) {
       case TokenKind::plus:
         if (left.is_number() && right.is_number()) {
-          result = left.number() + right.number();
+          result = Value(left.number() + right.number());
         } else if (left.is_string() && right.is_string()) {
           if (left.string().size() + right.string().size() > max_string_length) {
             fail(expr.position, "'+' would make a string longer than 65535 bytes");
@@ -237,7 +237,7 @@ class Interpreter {
       case TokenKind::percent: return arithmetic(expr, right);
       default: {
         const bool answer = compare(expr, left, right);
-        result = answer;
+        result = Value(answer);
         return result;
       }
     }
@@ -251,10 +251,10 @@ class Interpreter {
       fail(expr.position, "division by zero");
     }
     switch (expr.op) {
-      case TokenKind::minus: left = a - b; break;
-      case TokenKind::star: left = a * b; break;
-      case TokenKind::slash: left = a / b; break;
-      default: left = std::fmod(a, b); break;
+      case TokenKind::minus: left = Value(a - b); break;
+      case TokenKind::star: left = Value(a * b); break;
+      case TokenKind::slash: left = Value(a / b); break;
+      default: left = Value(std::fmod(a, b)); break;
     }
     return left;
   }
@@ -304,12 +304,12 @@ class Interpreter {
     if (!left.is_logical()) wrong_types(expr, left);
     const bool decided = expr.op == TokenKind::and_ ? !left.logical() : left.logical();
     if (decided) {
-      expr.value = left.logical();
+      expr.value = Value(left.logical());
       return expr.value;
     }
     const Value& right = evaluate(*expr.operands[1]);
     if (!right.is_logical()) wrong_types(expr, right);
-    expr.value = right.logical();
+    expr.value = Value(right.logical());
     return expr.value;
   }
 

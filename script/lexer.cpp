@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "charset/ascii.hpp"
 #include "charset/cp437.hpp"
 #include "charset/utf8.hpp"
 
@@ -16,14 +17,6 @@ bool is_name_start(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 constexpr std::array keywords = {
     TokenKind::kw_if,    TokenKind::kw_elseif, TokenKind::kw_else, TokenKind::kw_endif,
@@ -140,7 +133,7 @@ class Lexer {
     const std::size_t start = at_;
     while (is_name_char(peek())) ++at_;
     const std::string_view text = source_.substr(start, at_ - start);
-    const std::string key = upper(text);
+    const std::string key = charset::upper_ascii(text);
     for (TokenKind keyword : keywords) {
       if (key == spelling(keyword)) return make(keyword, position);
     }
@@ -153,7 +146,7 @@ class Lexer {
     std::size_t end = at_ + 1;
     while (end < source_.size() && is_name_start(source_[end])) ++end;
     if (end < source_.size() && source_[end] == '.') {
-      const std::string key = upper(source_.substr(at_, end + 1 - at_));
+      const std::string key = charset::upper_ascii(source_.substr(at_, end + 1 - at_));
       for (TokenKind kind : dotted) {
         if (key == spelling(kind)) {
           at_ = end + 1;

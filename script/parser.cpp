@@ -3,16 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "charset/ascii.hpp"
+
 namespace textvid::script {
 namespace {
-
-std::string upper(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 class Parser {
  public:
@@ -72,7 +66,8 @@ class Parser {
   void end_statement() { expect(TokenKind::end_of_line, "end of line"); }
 
   int slot_of(const std::string& name) {
-    const auto [it, added] = slots_.try_emplace(upper(name), static_cast<int>(slots_.size()));
+    const auto [it, added] =
+        slots_.try_emplace(charset::upper_ascii(name), static_cast<int>(slots_.size()));
     if (added) program_.variable_names.push_back(name);
     return it->second;
   }
@@ -184,7 +179,7 @@ class Parser {
     take();
     if (at(TokenKind::name)) {
       const Token& named = take();
-      if (upper(named.text) != upper(variable.text)) {
+      if (charset::upper_ascii(named.text) != charset::upper_ascii(variable.text)) {
         fail(named.position, "NEXT " + named.text + " does not close FOR " + variable.text);
       }
     }
@@ -330,11 +325,12 @@ class Parser {
     return primary();
   }
 
-  std::unique_ptr<Expr> literal(Position position, binding::Value value) {
+  template <class Literal>
+  std::unique_ptr<Expr> literal(Position position, const Literal& value) {
     auto expr = std::make_unique<Expr>();
     expr->kind = Expr::Kind::literal;
     expr->position = position;
-    expr->value = std::move(value);
+    expr->value = binding::Value(value);
     return expr;
   }
 

@@ -38,7 +38,11 @@ void check_length(std::size_t length, const char* function) {
   }
 }
 
-void set_result(Value value) { *binding::current_call().result = std::move(value); }
+// The call's result: a number or a string.
+template <class Result>
+void set_result(Result&& result) {
+  *binding::current_call().result = Value(std::forward<Result>(result));
+}
 
 void CHR() {
   const double code = number_arg(1, "CHR");

@@ -17,11 +17,6 @@ using std::chrono::milliseconds;
 // The protocol flag saying the shift keys' own events are reported.
 constexpr int reports_all_keys = 8;
 
-// Lock and insert states the terminal cannot tell stay as they were.
-constexpr std::uint8_t shift_key_bits = platform::shift_flag::right_shift |
-                                        platform::shift_flag::left_shift |
-                                        platform::shift_flag::ctrl | platform::shift_flag::alt;
-
 // How long INKEY(seconds) waits: negative and not-a-number count as no
 // wait, anything beyond `longest` as `longest`.
 std::chrono::steady_clock::duration wait_length(double seconds, std::chrono::hours longest) {
@@ -33,9 +28,10 @@ std::chrono::steady_clock::duration wait_length(double seconds, std::chrono::hou
 
 }  // namespace
 
-LiveConsole::LiveConsole(platform::Machine& machine, TerminalPort& terminal)
+LiveConsole::LiveConsole(platform::Machine& machine, TerminalPort& terminal, FrameWatcher drawn)
     : machine_(machine),
       terminal_(terminal),
+      drawn_(std::move(drawn)),
       pointer_(pointer_cell(machine.mouse().state().x, machine.mouse().state().y)) {
   machine_.take_input_from(this);
 }
@@ -114,8 +110,9 @@ void LiveConsole::take_input(milliseconds wait) {
   state.buttons = buttons_.shown();
   mouse.set_state(state);
   platform::KeyboardBios& keyboard = machine_.keyboard();
-  keyboard.set_shift_flags(
-      static_cast<std::uint8_t>((keyboard.shift_flags() & ~shift_key_bits) | shift_keys_.shown()));
+  // Lock and insert states the terminal cannot tell stay as they were.
+  const std::uint8_t kept = keyboard.shift_flags() & ~platform::shift_flag::shift_keys;
+  keyboard.set_shift_flags(static_cast<std::uint8_t>(kept | shift_keys_.shown()));
 }
 
 void LiveConsole::handle(const InputEvent& event, Clock::time_point now) {
@@ -132,8 +129,8 @@ void LiveConsole::handle(const InputEvent& event, Clock::time_point now) {
           pointer_ = {std::min(e.row, platform::screen_rows - 1),
                       std::min(e.column, platform::screen_columns - 1)};
           platform::MouseDriver::State state = machine_.mouse().state();
-          state.x = static_cast<std::uint16_t>(pointer_.column * 8);
-          state.y = static_cast<std::uint16_t>(pointer_.row * 8);
+          state.x = static_cast<std::uint16_t>(pointer_.column * platform::pixels_per_cell);
+          state.y = static_cast<std::uint16_t>(pointer_.row * platform::pixels_per_cell);
           machine_.mouse().set_state(state);
         } else if constexpr (std::is_same_v<Event, ModifierChange>) {
           shifts_.modifier_key(e);
@@ -166,6 +163,7 @@ void LiveConsole::draw() {
   std::optional<CellPosition> cursor;
   if (machine_.mouse().cursor_visible()) cursor = pointer_;
   terminal_.draw(compose_frame(machine_.video().displayed_page(), cursor), machine_.video().mode());
+  if (drawn_) drawn_(machine_.video().displayed_page(), machine_.video().mode());
   last_frame_ = Clock::now();
 }
 

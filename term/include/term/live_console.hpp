@@ -15,6 +15,7 @@
 #include "platform/machine.hpp"
 #include "script/console.hpp"
 #include "term/input_decoder.hpp"
+#include "term/live.hpp"
 #include "term/press_latch.hpp"
 #include "term/shift_tracker.hpp"
 #include "term/terminal_port.hpp"
@@ -40,8 +41,9 @@ class LiveConsole final : public script::Console, public platform::HostInput {
   // INKEY(n) waits at most this long, however large n is.
   static constexpr std::chrono::hours longest_wait{24 * 365};
 
-  // Becomes the machine's host input until destroyed.
-  LiveConsole(platform::Machine& machine, TerminalPort& terminal);
+  // Becomes the machine's host input until destroyed. `drawn`, when
+  // given, is told of each page drawn.
+  LiveConsole(platform::Machine& machine, TerminalPort& terminal, FrameWatcher drawn = {});
   ~LiveConsole() override;
   LiveConsole(const LiveConsole&) = delete;
   LiveConsole& operator=(const LiveConsole&) = delete;
@@ -72,6 +74,7 @@ class LiveConsole final : public script::Console, public platform::HostInput {
 
   platform::Machine& machine_;
   TerminalPort& terminal_;
+  FrameWatcher drawn_;
   InputDecoder decoder_;
   ShiftTracker shifts_;
   std::deque<int> keys_;
