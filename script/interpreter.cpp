@@ -1,11 +1,17 @@
 #include "script/interpreter.hpp"
 
+#include <pthread.h>
+
 #include <cmath>
-#include <cstring>
+#include <cstdint>
+#include <optional>
 
 #include "binding/call.hpp"
 #include "script/format.hpp"
+#include "script/heap.hpp"
+#include "script/limits.hpp"
 #include "script/runtime_functions.hpp"
+#include "script/value_stack.hpp"
 
 namespace textvid::script {
 namespace {
@@ -13,279 +19,522 @@ namespace {
 using binding::Value;
 
 constexpr std::uint64_t poll_interval = 256;  // statements between console polls
+// A user call needs at least this much C++ stack left: the most one call
+// level can use (statements nested 200 deep, expressions 1000 deep) with
+// room to spare, sanitizer builds included.
+constexpr std::uintptr_t stack_reserve = 2u << 20;
 
-enum class Flow { next, exit_loop, next_iteration, quit };
+enum class Flow { next, exit_loop, next_iteration, return_ };
 
-class Interpreter {
+// QUIT, from however deep.
+struct Quit {};
+
+// A value being computed: numbers and logicals by value, anything else by
+// pointer to where it is (a variable, a constant, an array element, or the
+// caller's temporary for a fresh value).
+struct Eval {
+  enum class Tag : std::uint8_t { number, logical, value } tag;
+  union {
+    double number;
+    bool logical;
+    const Value* value;
+  };
+
+  static Eval of_number(double n) {
+    Eval e{Tag::number, {}};
+    e.number = n;
+    return e;
+  }
+  static Eval of_logical(bool b) {
+    Eval e{Tag::logical, {}};
+    e.logical = b;
+    return e;
+  }
+  static Eval of_value(const Value& v) {
+    if (const double* n = v.if_number()) return of_number(*n);
+    if (v.is_logical()) return of_logical(v.logical());
+    Eval e{Tag::value, {}};
+    e.value = &v;
+    return e;
+  }
+};
+
+// Where an expression leaves a fresh value; empty until it needs one.
+using Temp = std::optional<Value>;
+
+const Value nil_value;
+
+const char* type_name(const Eval& e) {
+  switch (e.tag) {
+    case Eval::Tag::number: return "number";
+    case Eval::Tag::logical: return "logical";
+    case Eval::Tag::value: return script::type_name(*e.value);
+  }
+  return "NIL";
+}
+
+// The lowest address this thread's stack may grow to.
+std::uintptr_t stack_floor() {
+  pthread_attr_t attributes;
+  void* low = nullptr;
+  std::size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+    pthread_attr_getstack(&attributes, &low, &size);
+    pthread_attr_destroy(&attributes);
+  }
+  return reinterpret_cast<std::uintptr_t>(low) + stack_reserve;
+}
+
+class Interpreter final : public Roots {
  public:
-  Interpreter(Program& program, Console& console, RunLimits limits)
+  Interpreter(const Program& program, Console& console, RunLimits limits)
       : program_(program),
+        nodes_(program.nodes.data()),
+        lists_(program.lists.data()),
         console_(console),
         limits_(limits),
-        variables_(program.variable_names.size()) {}
+        heap_(limits.max_memory, *this),
+        globals_(program.variable_names.size()),
+        next_check_(first_check()),
+        stack_floor_(stack_floor()) {}
 
   void run() {
-    const ConsoleInUse in_use(console_);
-    execute(program_.statements);
+    const RunInProgress in_progress(console_, heap_);
+    const Function& main = program_.functions[0];
+    function_ = &main;
+    frame_ = locals_.push(0);
+    try {
+      execute(main.body);
+    } catch (const Quit&) {
+    }
+  }
+
+  std::uint64_t kept_bytes() const override {
+    std::uint64_t total = 0;
+    for (const Value& value : globals_) total += sizeof(Value) + Heap::bytes_of(value);
+    const auto add = [&total](const Value& value) { total += sizeof(Value) + Heap::bytes_of(value); };
+    locals_.for_each(add);
+    staging_.for_each(add);
+    literal_staging_.for_each(add);
+    return total;
   }
 
  private:
   [[noreturn]] void fail(Position position, const std::string& message) const {
     throw ScriptError(program_.file, position, message);
   }
+  const Node& node(NodeIndex index) const { return nodes_[index]; }
+  NodeIndex list(const Node& n, std::uint32_t i) const { return lists_[n.a + static_cast<std::int32_t>(i)]; }
+  void charge(Position position, std::uint64_t bytes) {
+    try {
+      heap_.charge(bytes);
+    } catch (const ArgumentError& error) {
+      fail(position, error.what());
+    }
+  }
 
-  Flow execute(Block& block) {
-    for (Stmt& stmt : block) {
-      const Flow flow = execute(stmt);
+  // Steps -----------------------------------------------------------------
+
+  std::uint64_t first_check() const {
+    return limits_.max_steps ? std::min(poll_interval, *limits_.max_steps + 1) : poll_interval;
+  }
+  // Counts a statement; polls the console and checks the step limit only
+  // every so often, with one comparison on the way.
+  void count_step(Position position) {
+    if (++steps_ < next_check_) return;
+    if (limits_.max_steps && steps_ > *limits_.max_steps) {
+      fail(position, "step limit of " + std::to_string(*limits_.max_steps) + " statements reached");
+    }
+    if (steps_ % poll_interval == 0) console_.poll();
+    next_check_ = (steps_ / poll_interval + 1) * poll_interval;
+    if (limits_.max_steps) next_check_ = std::min(next_check_, *limits_.max_steps + 1);
+  }
+
+  // Statements ------------------------------------------------------------
+
+  Flow execute_block(const Node& block) {
+    for (std::uint32_t i = 0; i < block.count; ++i) {
+      const Flow flow = execute(list(block, i));
       if (flow != Flow::next) return flow;
     }
     return Flow::next;
   }
 
-  void count_step(const Stmt& stmt) {
-    ++steps_;
-    if (limits_.max_steps && steps_ > *limits_.max_steps) {
-      fail(stmt.position, "step limit of " + std::to_string(*limits_.max_steps) + " statements reached");
-    }
-    if (steps_ % poll_interval == 0) console_.poll();
-  }
-
-  Flow execute(Stmt& stmt) {
-    count_step(stmt);
-    switch (stmt.kind) {
-      case Stmt::Kind::assign:
-        variables_[stmt.slot] = evaluate(*stmt.exprs[0]);
-        return Flow::next;
-      case Stmt::Kind::call:
-        evaluate(*stmt.exprs[0]);
-        return Flow::next;
-      case Stmt::Kind::print: return print(stmt);
-      case Stmt::Kind::if_:
-        for (Branch& branch : stmt.branches) {
-          if (branch.condition == nullptr || condition(*branch.condition)) {
-            return execute(branch.body);
-          }
+  Flow execute(NodeIndex index) {
+    const Node& n = node(index);
+    if (n.kind == NodeKind::block) return execute_block(n);
+    count_step(n.position);
+    switch (n.kind) {
+      case NodeKind::assign_global: assign(globals_[static_cast<std::size_t>(n.a)], n.b); break;
+      case NodeKind::assign_local: assign(local(n.a), n.b); break;
+      case NodeKind::assign_element: assign_element(n); break;
+      case NodeKind::evaluate: {
+        Temp temp;
+        evaluate(n.a, temp);
+        break;
+      }
+      case NodeKind::print: print(n); break;
+      case NodeKind::if_:
+        for (std::uint32_t i = 0; i < n.count; i += 2) {
+          const NodeIndex test = list(n, i);
+          if (test < 0 || condition(test)) return execute(list(n, i + 1));
         }
-        return Flow::next;
-      case Stmt::Kind::while_: return while_loop(stmt);
-      case Stmt::Kind::for_: return for_loop(stmt);
-      case Stmt::Kind::exit: return Flow::exit_loop;
-      case Stmt::Kind::loop: return Flow::next_iteration;
-      case Stmt::Kind::quit: return Flow::quit;
+        break;
+      case NodeKind::while_: return while_loop(n);
+      case NodeKind::for_: return for_loop(n);
+      case NodeKind::exit: return Flow::exit_loop;
+      case NodeKind::loop: return Flow::next_iteration;
+      case NodeKind::return_:
+        returned_ = Value();
+        if (n.a >= 0) {
+          Temp temp;
+          put(returned_, evaluate(n.a, temp), temp, n.position);
+        }
+        return Flow::return_;
+      case NodeKind::quit: throw Quit{};
+      default: break;
     }
     return Flow::next;
   }
 
-  Flow print(Stmt& stmt) {
+  // The running function's local `slot`, or the variable it stands for
+  // when it is a parameter passed by reference.
+  Value& local(std::int32_t slot) {
+    Value& value = frame_[slot];
+    if (value.is_reference()) return *value.reference().target;
+    return value;
+  }
+
+  void assign(Value& slot, NodeIndex expression) {
+    Temp temp;
+    const Eval e = evaluate(expression, temp);
+    put(slot, e, temp, node(expression).position);
+  }
+
+  // Stores `e` into `slot`: a fresh value moves, anything else copies (an
+  // array's handle, a string's bytes, which are charged to the budget).
+  void put(Value& slot, const Eval& e, Temp& temp, Position position) {
+    switch (e.tag) {
+      case Eval::Tag::number:
+        if (double* number = slot.if_number()) {
+          *number = e.number;
+        } else {
+          slot = e.number;
+        }
+        return;
+      case Eval::Tag::logical: slot = e.logical; return;
+      case Eval::Tag::value:
+        if (temp && e.value == &*temp) {
+          slot = std::move(*temp);
+        } else if (e.value != &slot) {
+          if (e.value->is_string()) charge(position, e.value->string().size());
+          slot = *e.value;
+        }
+        return;
+    }
+  }
+
+  // a[i] := v: the value first, so that nothing it calls can move the
+  // element it goes into.
+  void assign_element(const Node& n) {
+    const Node& target = node(n.a);
+    Temp temp;
+    const Eval e = evaluate(n.b, temp);
+    Value value;
+    put(value, e, temp, n.position);
+    Temp array_temp;
+    binding::ArrayHandle hold;
+    element(target, array_temp, hold) = std::move(value);
+  }
+
+  void print(const Node& n) {
     std::string line;
-    for (std::size_t i = 0; i < stmt.exprs.size(); ++i) {
+    for (std::uint32_t i = 0; i < n.count; ++i) {
       if (i > 0) line.push_back(' ');
-      line += format_value(evaluate(*stmt.exprs[i]));
+      Temp temp;
+      const Eval e = evaluate(list(n, i), temp);
+      line += e.tag == Eval::Tag::number    ? format_value(Value(e.number))
+              : e.tag == Eval::Tag::logical ? format_value(Value(e.logical))
+                                            : format_value(*e.value);
+      if (line.size() > max_print_line) {
+        fail(n.position, "'?' line longer than " + std::to_string(max_print_line) + " bytes");
+      }
     }
     console_.print_line(line);
-    return Flow::next;
   }
 
   // What a loop does after its body ran: go on, or leave with `flow`.
-  static bool leaves(Flow flow) { return flow == Flow::exit_loop || flow == Flow::quit; }
-  static Flow after_loop(Flow flow) { return flow == Flow::quit ? Flow::quit : Flow::next; }
+  static bool leaves(Flow flow) { return flow == Flow::exit_loop || flow == Flow::return_; }
+  static Flow after_loop(Flow flow) { return flow == Flow::return_ ? flow : Flow::next; }
 
-  Flow while_loop(Stmt& stmt) {
-    while (condition(*stmt.exprs[0])) {
-      const Flow flow = execute(stmt.body);
+  Flow while_loop(const Node& n) {
+    while (condition(n.a)) {
+      const Flow flow = execute(n.b);
       if (leaves(flow)) return after_loop(flow);
-      count_step(stmt);  // each test of the condition is a step: no loop is free
+      count_step(n.position);  // each test of the condition is a step: no loop is free
     }
     return Flow::next;
   }
 
   // FOR v := start TO limit [STEP step]: the limit and step are evaluated
   // again before each pass, as in xBase.
-  Flow for_loop(Stmt& stmt) {
-    Value& variable = variables_[stmt.slot];
-    variable = number(*stmt.exprs[0], "FOR start");
+  Flow for_loop(const Node& n) {
+    const Node& variable_node = node(list(n, 0));
+    Value& variable = variable_node.kind == NodeKind::local
+                          ? local(variable_node.a)
+                          : globals_[static_cast<std::size_t>(variable_node.a)];
+    variable = number(list(n, 1), "FOR start");
+    const NodeIndex step_node = list(n, 3);
+    const NodeIndex body = list(n, 4);
     while (true) {
-      const double limit = number(*stmt.exprs[1], "FOR limit");
-      const double step = stmt.exprs.size() > 2 ? number(*stmt.exprs[2], "FOR step") : 1.0;
-      if (!variable.is_number()) fail(stmt.position, "FOR variable is no longer a number");
-      const double now = variable.number();
-      if (step >= 0 ? now > limit : now < limit) return Flow::next;
-      const Flow flow = execute(stmt.body);
+      const double limit = number(list(n, 2), "FOR limit");
+      const double step = step_node >= 0 ? number(step_node, "FOR step") : 1.0;
+      const double* now = variable.if_number();
+      if (now == nullptr) fail(n.position, "FOR variable is no longer a number");
+      if (step >= 0 ? *now > limit : *now < limit) return Flow::next;
+      const Flow flow = execute(body);
       if (leaves(flow)) return after_loop(flow);
-      if (!variable.is_number()) fail(stmt.position, "FOR variable is no longer a number");
-      variable = variable.number() + step;
-      count_step(stmt);
+      double* after = variable.if_number();
+      if (after == nullptr) fail(n.position, "FOR variable is no longer a number");
+      *after += step;
+      if (!std::isfinite(*after)) fail(n.position, "FOR variable passes the largest number");
+      count_step(n.position);
     }
   }
 
-  bool condition(Expr& expr) {
-    const Value& value = evaluate(expr);
-    if (!value.is_logical()) {
-      fail(expr.position, std::string("condition is ") + type_name(value) + ", not logical");
+  bool condition(NodeIndex index) {
+    Temp temp;
+    const Eval e = evaluate(index, temp);
+    if (e.tag != Eval::Tag::logical) {
+      fail(node(index).position, std::string("condition is ") + type_name(e) + ", not logical");
     }
-    return value.logical();
+    return e.logical;
   }
 
-  double number(Expr& expr, const char* what) {
-    const Value& value = evaluate(expr);
-    if (!value.is_number()) {
-      fail(expr.position, std::string(what) + " is " + type_name(value) + ", not a number");
+  double number(NodeIndex index, const char* what) {
+    Temp temp;
+    const Eval e = evaluate(index, temp);
+    if (e.tag != Eval::Tag::number) {
+      fail(node(index).position, std::string(what) + " is " + type_name(e) + ", not a number");
     }
-    return value.number();
+    return e.number;
   }
 
-  // The value of `expr`: a variable's own slot, a literal's constant, or the
-  // node's result slot. Valid until the same node is evaluated again.
-  Value& evaluate(Expr& expr) {
-    switch (expr.kind) {
-      case Expr::Kind::literal: return expr.value;
-      case Expr::Kind::variable: return variables_[expr.slot];
-      case Expr::Kind::reference: return variables_[expr.slot];  // not reached: parser keeps @ in calls
-      case Expr::Kind::call: return call(expr);
-      case Expr::Kind::unary: return unary(expr);
-      case Expr::Kind::binary: return binary(expr);
+  // Expressions -----------------------------------------------------------
+
+  Eval evaluate(NodeIndex index, Temp& temp) {
+    const Node& n = node(index);
+    switch (n.kind) {
+      case NodeKind::number: return Eval::of_number(program_.numbers[static_cast<std::size_t>(n.a)]);
+      case NodeKind::constant: return Eval::of_value(program_.constants[static_cast<std::size_t>(n.a)]);
+      case NodeKind::logical: return Eval::of_logical(n.a != 0);
+      case NodeKind::global: return Eval::of_value(globals_[static_cast<std::size_t>(n.a)]);
+      case NodeKind::local: return Eval::of_value(local(n.a));
+      case NodeKind::binary: return binary(n, temp);
+      case NodeKind::unary: return unary(n, temp);
+      case NodeKind::index: return read_element(n, temp);
+      case NodeKind::native_call: return native_call(n, temp);
+      case NodeKind::user_call: return user_call(n, temp);
+      case NodeKind::iif: return iif(n, temp);
+      case NodeKind::array_literal: return array_literal(n, temp);
+      default: return Eval::of_value(nil_value);
     }
-    return expr.value;
   }
 
-  // Arguments: a variable lends its own slot (a function may write into its
-  // string in place); a string literal is copied fresh into the argument's
-  // own value; `@name` passes a reference to the variable's slot; an empty
-  // argument is missing; anything else passes its result.
-  Value& call(Expr& expr) {
-    for (std::size_t i = 0; i < expr.operands.size(); ++i) {
-      Expr* operand = expr.operands[i].get();
-      Value*& pointer = expr.argument_pointers[i];
-      Value& own = expr.argument_values[i];
-      if (operand == nullptr) {
-        pointer = nullptr;
-      } else if (operand->kind == Expr::Kind::reference) {
-        own = binding::Reference{&variables_[operand->slot]};
-        pointer = &own;
-      } else if (operand->kind == Expr::Kind::literal && operand->value.is_string()) {
-        if (own.is_string()) {
-          own.string().assign(operand->value.string());  // keeps its capacity
-        } else {
-          own = operand->value;
-        }
-        pointer = &own;
-      } else {
-        pointer = &evaluate(*operand);
-      }
+  Eval read_element(const Node& n, Temp& temp) {
+    binding::ArrayHandle hold;
+    const Value& value = element(n, temp, hold);
+    if (hold == nullptr) return Eval::of_value(value);
+    Value copy = value;
+    temp = std::move(copy);
+    return Eval::of_value(*temp);
+  }
+
+  // The element a[i] itself. When the array is a fresh value (F()[1]) it
+  // lives in `temp`; when the index calls a function, which might let go
+  // of the array, it is also held in `hold`. Both must outlive the use of
+  // the element.
+  Value& element(const Node& n, Temp& temp, binding::ArrayHandle& hold) {
+    const Eval array = evaluate(n.a, temp);
+    if (array.tag != Eval::Tag::value || !array.value->is_array()) {
+      fail(n.position, std::string("only an array can be indexed, not ") + type_name(array));
     }
+    binding::Array& items = *array.value->array();
+    if (node(n.b).has_call) hold = array.value->array();
+    const double i = number(n.b, "array index");
+    const std::size_t size = items.items.size();
+    const std::size_t at = to_count(i, size);
+    if (at == 0 || at > size) {
+      fail(n.position, "index " + format_value(Value(i)) + " is out of range for an array of " +
+                           std::to_string(size) + " elements");
+    }
+    return items.items[at - 1];
+  }
+
+  Eval array_literal(const Node& n, Temp& temp) {
+    binding::ArrayHandle array = make_array(n.position, n.count);
+    for (std::uint32_t i = 0; i < n.count; ++i) {
+      Temp item_temp;
+      const Eval e = evaluate(list(n, i), item_temp);
+      put(array->items[i], e, item_temp, n.position);
+    }
+    temp = Value(std::move(array));
+    return Eval::of_value(*temp);
+  }
+
+  binding::ArrayHandle make_array(Position position, std::size_t size) {
     try {
-      binding::invoke(expr.function, expr.argument_pointers, expr.value);
+      return heap_.make_array(size);
     } catch (const ArgumentError& error) {
-      fail(expr.position, error.what());
+      fail(position, error.what());
     }
-    return expr.value;
   }
 
-  Value& unary(Expr& expr) {
-    const Value& operand = evaluate(*expr.operands[0]);
-    if (expr.op == TokenKind::minus) {
-      if (!operand.is_number()) wrong_types(expr, operand);
-      expr.value = -operand.number();
-    } else {
-      if (!operand.is_logical()) wrong_types(expr, operand);
-      expr.value = !operand.logical();
+  Eval iif(const Node& n, Temp& temp) {
+    const NodeIndex test = list(n, 0);
+    Temp test_temp;
+    const Eval e = evaluate(test, test_temp);
+    if (e.tag != Eval::Tag::logical) {
+      fail(node(test).position, std::string("IIF condition is ") + type_name(e) + ", not logical");
     }
-    return expr.value;
+    return evaluate(list(n, e.logical ? 1 : 2), temp);
   }
 
-  [[noreturn]] void wrong_types(const Expr& expr, const Value& operand) const {
-    fail(expr.position, std::string("'") + spelling(expr.op) + "' cannot take " + type_name(operand));
-  }
-  [[noreturn]] void wrong_types(const Expr& expr, const Value& left, const Value& right) const {
-    fail(expr.position, std::string("'") + spelling(expr.op) + "' cannot take " +
-                            type_name(left) + " and " + type_name(right));
+  Eval unary(const Node& n, Temp& temp) {
+    const Eval operand = evaluate(n.a, temp);
+    if (n.op == TokenKind::minus) {
+      if (operand.tag != Eval::Tag::number) wrong_types(n, operand);
+      return Eval::of_number(-operand.number);
+    }
+    if (operand.tag != Eval::Tag::logical) wrong_types(n, operand);
+    return Eval::of_logical(!operand.logical);
   }
 
-  Value& binary(Expr& expr) {
-    if (expr.op == TokenKind::and_ || expr.op == TokenKind::or_) return logical(expr);
-    // The left operand is taken before the right one is evaluated, which may
-    // change the variable it came from (through a reference).
-    Value& result = expr.value;
-    const Value& left_now = evaluate(*expr.operands[0]);
-    if (left_now.is_string()) {
-      if (result.is_string()) {
-        result.string().assign(left_now.string());
-      } else {
-        result = left_now;
-      }
-    } else {
-      result = left_now;
+  [[noreturn]] void wrong_types(const Node& n, const Eval& operand) const {
+    fail(n.position, std::string("'") + spelling(n.op) + "' cannot take " + type_name(operand));
+  }
+  [[noreturn]] void wrong_types(const Node& n, const Eval& left, const Eval& right) const {
+    fail(n.position, std::string("'") + spelling(n.op) + "' cannot take " + type_name(left) +
+                         " and " + type_name(right));
+  }
+
+  Eval binary(const Node& n, Temp& temp) {
+    if (n.op == TokenKind::and_ || n.op == TokenKind::or_) return logical(n, temp);
+    Temp left_temp;
+    Eval left = evaluate(n.a, left_temp);
+    // The right operand may call a function that changes what the left
+    // one points at (a variable by reference, an array's elements).
+    if (left.tag == Eval::Tag::value && node(n.b).has_call &&
+        !(left_temp && left.value == &*left_temp)) {
+      left_temp = *left.value;
+      left.value = &*left_temp;
     }
-    const Value& right = evaluate(*expr.operands[1]);
-    const Value& left = result;
-    switch (expr.op) {
-      case TokenKind::plus:
-        if (left.is_number() && right.is_number()) {
-          result = left.number() + right.number();
-        } else if (left.is_string() && right.is_string()) {
-          if (left.string().size() + right.string().size() > max_string_length) {
-            fail(expr.position, "'+' would make a string longer than 65535 bytes");
-          }
-          result.string() += right.string();
-        } else {
-          wrong_types(expr, left, right);
-        }
-        return result;
-      case TokenKind::minus:
-      case TokenKind::star:
+    Temp right_temp;
+    const Eval right = evaluate(n.b, right_temp);
+    if (left.tag == Eval::Tag::number && right.tag == Eval::Tag::number) {
+      return numbers(n, left.number, right.number);
+    }
+    if (n.op == TokenKind::plus) return concatenate(n, left, right, left_temp, temp);
+    if (n.op == TokenKind::minus || n.op == TokenKind::star || n.op == TokenKind::slash ||
+        n.op == TokenKind::percent) {
+      wrong_types(n, left, right);
+    }
+    return Eval::of_logical(compare(n, left, right));
+  }
+
+  Eval numbers(const Node& n, double a, double b) {
+    double result = 0;
+    switch (n.op) {
+      case TokenKind::plus: result = a + b; break;
+      case TokenKind::minus: result = a - b; break;
+      case TokenKind::star: result = a * b; break;
       case TokenKind::slash:
-      case TokenKind::percent: return arithmetic(expr, right);
-      default: {
-        const bool answer = compare(expr, left, right);
-        result = answer;
-        return result;
-      }
+        if (b == 0) fail(n.position, "division by zero");
+        result = a / b;
+        break;
+      case TokenKind::percent: result = remainder(n, a, b); break;
+      case TokenKind::equal:
+      case TokenKind::exactly_equal: return Eval::of_logical(a == b);
+      case TokenKind::not_equal: return Eval::of_logical(a != b);
+      case TokenKind::less: return Eval::of_logical(a < b);
+      case TokenKind::less_equal: return Eval::of_logical(a <= b);
+      case TokenKind::greater: return Eval::of_logical(a > b);
+      default: return Eval::of_logical(a >= b);
     }
+    // Numbers stay finite: the operation that would leave them is the error.
+    if (!std::isfinite(result)) {
+      fail(n.position, std::string("'") + spelling(n.op) + "' gives a number beyond the largest");
+    }
+    return Eval::of_number(result);
   }
 
-  Value& arithmetic(Expr& expr, const Value& right) {
-    Value& left = expr.value;
-    if (!left.is_number() || !right.is_number()) wrong_types(expr, left, right);
-    const double a = left.number(), b = right.number();
-    if ((expr.op == TokenKind::slash || expr.op == TokenKind::percent) && b == 0) {
-      fail(expr.position, "division by zero");
+  // a % b with the sign of a, as fmod; whole numbers take the integer path.
+  double remainder(const Node& n, double a, double b) const {
+    if (b == 0) fail(n.position, "division by zero");
+    constexpr double exact = 9007199254740992.0;  // 2^53: whole numbers up to it are exact
+    if (a > -exact && a < exact && b > -exact && b < exact) {
+      const auto ia = static_cast<std::int64_t>(a);
+      const auto ib = static_cast<std::int64_t>(b);
+      if (static_cast<double>(ia) == a && static_cast<double>(ib) == b) {
+        const std::int64_t r = ia % ib;
+        return r == 0 && a < 0 ? -0.0 : static_cast<double>(r);
+      }
     }
-    switch (expr.op) {
-      case TokenKind::minus: left = a - b; break;
-      case TokenKind::star: left = a * b; break;
-      case TokenKind::slash: left = a / b; break;
-      default: left = std::fmod(a, b); break;
+    return std::fmod(a, b);
+  }
+
+  Eval concatenate(const Node& n, const Eval& left, const Eval& right, Temp& left_temp,
+                   Temp& temp) {
+    if (left.tag != Eval::Tag::value || right.tag != Eval::Tag::value ||
+        !left.value->is_string() || !right.value->is_string()) {
+      wrong_types(n, left, right);
     }
-    return left;
+    const std::string& tail = right.value->string();
+    if (left.value->string().size() + tail.size() > max_string_length) {
+      fail(n.position, "'+' would make a string longer than 65535 bytes");
+    }
+    if (left_temp && left.value == &*left_temp) {
+      temp = std::move(*left_temp);  // extend the fresh left string in place
+    } else {
+      temp = *left.value;
+    }
+    temp->string() += tail;
+    charge(n.position, temp->string().size());
+    return Eval::of_value(*temp);
   }
 
   // = compares strings as xBase does: the left one starts with the right
-  // one. == is exact. Values of different types are only ever equal or
-  // unequal to NIL.
-  bool compare(const Expr& expr, const Value& left, const Value& right) const {
-    const TokenKind op = expr.op;
+  // one. == is exact. Arrays are equal when they are the same array.
+  // Values of different types are only ever equal or unequal to NIL.
+  bool compare(const Node& n, const Eval& left, const Eval& right) const {
+    const TokenKind op = n.op;
     const bool equality = op == TokenKind::equal || op == TokenKind::exactly_equal ||
                           op == TokenKind::not_equal;
-    if (left.is_nil() || right.is_nil()) {
-      if (!equality) wrong_types(expr, left, right);
-      const bool same = left.is_nil() && right.is_nil();
+    const bool left_nil = left.tag == Eval::Tag::value && left.value->is_nil();
+    const bool right_nil = right.tag == Eval::Tag::value && right.value->is_nil();
+    if (left_nil || right_nil) {
+      if (!equality) wrong_types(n, left, right);
+      const bool same = left_nil && right_nil;
       return op == TokenKind::not_equal ? !same : same;
     }
     int order = 0;
-    if (left.is_number() && right.is_number()) {
-      order = left.number() < right.number() ? -1 : left.number() > right.number() ? 1 : 0;
-    } else if (left.is_logical() && right.is_logical()) {
-      order = int{left.logical()} - int{right.logical()};
-    } else if (left.is_string() && right.is_string()) {
-      const std::string& a = left.string();
-      const std::string& b = right.string();
+    if (left.tag == Eval::Tag::logical && right.tag == Eval::Tag::logical) {
+      order = int{left.logical} - int{right.logical};
+    } else if (left.tag == Eval::Tag::value && right.tag == Eval::Tag::value &&
+               left.value->is_string() && right.value->is_string()) {
+      const std::string& a = left.value->string();
+      const std::string& b = right.value->string();
       if (op == TokenKind::equal || op == TokenKind::not_equal) {
         const bool starts = a.size() >= b.size() && a.compare(0, b.size(), b) == 0;
         return op == TokenKind::equal ? starts : !starts;
       }
       order = a.compare(b);
+    } else if (equality && left.tag == Eval::Tag::value && right.tag == Eval::Tag::value &&
+               left.value->is_array() && right.value->is_array()) {
+      const bool same = left.value->array() == right.value->array();
+      return op == TokenKind::not_equal ? !same : same;
     } else {
-      wrong_types(expr, left, right);
+      wrong_types(n, left, right);
     }
     switch (op) {
       case TokenKind::equal:
@@ -299,30 +548,160 @@ class Interpreter {
   }
 
   // .AND. and .OR. evaluate their right operand only when it decides.
-  Value& logical(Expr& expr) {
-    const Value& left = evaluate(*expr.operands[0]);
-    if (!left.is_logical()) wrong_types(expr, left);
-    const bool decided = expr.op == TokenKind::and_ ? !left.logical() : left.logical();
-    if (decided) {
-      expr.value = left.logical();
-      return expr.value;
-    }
-    const Value& right = evaluate(*expr.operands[1]);
-    if (!right.is_logical()) wrong_types(expr, right);
-    expr.value = right.logical();
-    return expr.value;
+  Eval logical(const Node& n, Temp& temp) {
+    const Eval left = evaluate(n.a, temp);
+    if (left.tag != Eval::Tag::logical) wrong_types(n, left);
+    const bool decided = n.op == TokenKind::and_ ? !left.logical : left.logical;
+    if (decided) return left;
+    const Eval right = evaluate(n.b, temp);
+    if (right.tag != Eval::Tag::logical) wrong_types(n, right);
+    return right;
   }
 
-  Program& program_;
+  // Calls -------------------------------------------------------------------
+
+  // The variable `@name` stands for, through a parameter that is itself a
+  // reference.
+  Value* referenced(const Node& reference) {
+    if (reference.b != 0) return &local(reference.a);
+    return &globals_[static_cast<std::size_t>(reference.a)];
+  }
+
+  // Arguments: a variable lends its own slot (a function may write into its
+  // string in place); a string literal is copied fresh into a value of its
+  // own; `@name` passes a reference to the variable; an empty argument is
+  // missing; anything else passes its result, staged. Literal copies are
+  // staged apart and only ever hold strings, so they keep their room from
+  // call to call and a call in a loop allocates nothing.
+  Eval native_call(const Node& n, Temp& temp) {
+    const ValueStack::Mark mark = staging_.mark();
+    const ValueStack::Mark literal_mark = literal_staging_.mark();
+    Value* staged = staging_.push(n.count);
+    Value* literals = literal_staging_.push(n.count);
+    const std::size_t base = pointers_.size();
+    for (std::uint32_t i = 0; i < n.count; ++i) {
+      const NodeIndex argument = list(n, i);
+      Value* pointer = &staged[i];
+      if (argument < 0) {
+        pointer = nullptr;
+      } else {
+        const Node& a = node(argument);
+        if (a.kind == NodeKind::reference) {
+          staged[i] = binding::Reference{referenced(a)};
+        } else if (a.kind == NodeKind::global) {
+          pointer = &globals_[static_cast<std::size_t>(a.a)];
+        } else if (a.kind == NodeKind::local) {
+          pointer = &local(a.a);
+        } else if (a.kind == NodeKind::constant) {
+          const std::string& text = program_.constants[static_cast<std::size_t>(a.a)].string();
+          if (literals[i].is_string()) {
+            literals[i].string().assign(text);
+          } else {
+            literals[i] = text;
+          }
+          pointer = &literals[i];
+        } else {
+          Temp argument_temp;
+          put(staged[i], evaluate(argument, argument_temp), argument_temp, a.position);
+        }
+      }
+      pointers_.push_back(pointer);
+    }
+    Value& result = temp.emplace();
+    try {
+      binding::invoke(program_.natives[static_cast<std::size_t>(n.b)],
+                      binding::Arguments(pointers_.data() + base, n.count), result);
+    } catch (const ArgumentError& error) {
+      fail(n.position, error.what());
+    }
+    pointers_.resize(base);
+    staging_.pop(mark);
+    literal_staging_.pop(literal_mark);
+    if (result.is_string()) charge(n.position, result.string().size());
+    return Eval::of_value(result);
+  }
+
+  Eval user_call(const Node& n, Temp& temp) {
+    const Function& callee = program_.functions[static_cast<std::size_t>(n.b)];
+    char probe = 0;
+    if (depth_ == max_call_depth || reinterpret_cast<std::uintptr_t>(&probe) < stack_floor_) {
+      fail(n.position, "calls nested deeper than " + std::to_string(depth_));
+    }
+    const ValueStack::Mark mark = locals_.mark();
+    Value* frame = locals_.push(static_cast<std::size_t>(callee.locals));
+    // Leaves the frame all NIL for its next use, however the call ends.
+    struct Frame {
+      Interpreter& self;
+      Value* values;
+      std::int32_t count;
+      ValueStack::Mark mark;
+      ~Frame() {
+        for (std::int32_t i = 0; i < count; ++i) values[i] = Value();
+        self.locals_.pop(mark);
+      }
+    } const guard{*this, frame, callee.locals, mark};
+    for (std::uint32_t i = 0; i < n.count; ++i) {
+      const NodeIndex argument = list(n, i);
+      if (argument < 0) continue;
+      const Node& a = node(argument);
+      if (a.kind == NodeKind::reference) {
+        frame[i] = binding::Reference{referenced(a)};
+      } else {
+        Temp argument_temp;
+        put(frame[i], evaluate(argument, argument_temp), argument_temp, a.position);
+      }
+    }
+    const Function* caller = function_;
+    Value* caller_frame = frame_;
+    struct Restore {
+      Interpreter& self;
+      const Function* function;
+      Value* frame;
+      ~Restore() {
+        self.function_ = function;
+        self.frame_ = frame;
+        --self.depth_;
+      }
+    } const restore{*this, caller, caller_frame};
+    function_ = &callee;
+    frame_ = frame;
+    ++depth_;
+    try {
+      execute(callee.body);
+    } catch (ScriptError& error) {
+      error.add_caller(program_.file, n.position, caller->name);
+      throw;
+    }
+    if (const double* number = returned_.if_number()) return Eval::of_number(*number);
+    if (returned_.is_logical()) return Eval::of_logical(returned_.logical());
+    temp = std::move(returned_);
+    returned_ = Value();
+    return Eval::of_value(*temp);
+  }
+
+  const Program& program_;
+  const Node* nodes_;
+  const NodeIndex* lists_;
   Console& console_;
   RunLimits limits_;
-  std::vector<Value> variables_;
+  Heap heap_;  // before every value, so that it outlives them
+  std::vector<Value> globals_;
+  ValueStack locals_;   // frames of the calls in progress
+  ValueStack staging_;          // arguments of native calls in progress
+  ValueStack literal_staging_;  // their copies of string literals
+  std::vector<Value*> pointers_;
+  Value* frame_ = nullptr;
+  const Function* function_ = nullptr;
+  Value returned_;
+  int depth_ = 0;
   std::uint64_t steps_ = 0;
+  std::uint64_t next_check_;
+  std::uintptr_t stack_floor_;
 };
 
 }  // namespace
 
-void run(Program& program, Console& console, RunLimits limits) {
+void run(const Program& program, Console& console, RunLimits limits) {
   Interpreter(program, console, limits).run();
 }
 

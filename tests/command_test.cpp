@@ -38,7 +38,7 @@ TEST(Command, ScriptErrorsStopWithTheirPosition) {
       {"IF .T.\n? 1\n", {}, "1:1: error: IF without ENDIF"},
       {"FOR i := 1 TO 2\n", {}, "1:1: error: FOR without NEXT"},
       {"IF 1\nENDIF\n", {}, "1:4: error: condition is number, not logical"},
-      {"? LEN(5)\n", {}, "1:3: error: LEN needs a string"},
+      {"? LEN(5)\n", {}, "1:3: error: LEN needs a string or an array"},
       {"? 1 / 0\n", {}, "1:5: error: division by zero"},
       {"? \"a\" < 1\n", {}, "1:7: error: '<' cannot take string and number"},
       {"x := 1 ; y := 2\n", {}, "1:8: error: ';' continues a line only at its end"},

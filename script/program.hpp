@@ -1,0 +1,83 @@
+// A loaded script in its compact compiled form: every statement and
+// expression is a fixed-size Node in one array, children are indexes into
+// it (or runs of indexes in `lists`), every name is resolved to a slot or a
+// function. Running it keeps nothing in the program: it can run again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "binding/name_table.hpp"
+#include "binding/value.hpp"
+#include "script/script_error.hpp"
+#include "script/token.hpp"
+
+namespace textvid::script {
+
+using NodeIndex = std::int32_t;
+
+enum class NodeKind : std::uint8_t {
+  // Expressions.
+  number,         // numbers[a]
+  constant,       // constants[a] (a string)
+  logical,        // a: 0 or 1
+  nil,
+  global,         // globals slot a
+  local,          // the running function's slot a
+  reference,      // `@name` as a call argument: a slot, b: 1 for a local
+  array_literal,  // elements: lists[a .. a+count)
+  index,          // a[b]
+  native_call,    // natives[b], arguments lists[a .. a+count) (-1: missing)
+  user_call,      // functions[b], arguments lists[a .. a+count) (-1: missing)
+  iif,            // lists[a]: condition, then, else
+  unary,          // op on a
+  binary,         // op on a and b (.AND. and .OR. decide on a first)
+  // Statements; a block is a run of statements in `lists`.
+  assign_global,  // slot a := b
+  assign_local,   // slot a := b
+  assign_element, // the index node a := b
+  evaluate,       // the call a, its result dropped
+  print,          // lists[a .. a+count)
+  if_,            // lists[a .. a+count): condition, body block pairs; condition -1: ELSE
+  while_,         // DO WHILE a, body block b
+  for_,           // lists[a]: variable (global or local node), start, limit, step (-1), body block
+  block,          // statements lists[a .. a+count)
+  exit,
+  loop,
+  return_,        // value a (-1: NIL)
+  quit,
+};
+
+struct Node {
+  NodeKind kind = NodeKind::nil;
+  TokenKind op = TokenKind::plus;
+  std::uint16_t has_call = 0;  // 1 when evaluating it may call a function
+  std::uint32_t count = 0;
+  std::int32_t a = -1;
+  std::int32_t b = -1;
+  Position position;
+};
+
+struct Function {
+  std::string name;  // as first written
+  bool procedure = false;
+  std::int32_t parameters = 0;
+  std::int32_t locals = 0;  // parameters included
+  NodeIndex body = -1;      // a block
+  Position position;
+};
+
+struct Program {
+  std::string file;
+  std::vector<Node> nodes;
+  std::vector<NodeIndex> lists;
+  std::vector<double> numbers;
+  std::vector<binding::Value> constants;
+  std::vector<binding::NativeFunction> natives;
+  std::vector<std::string> native_names;  // beside natives, for messages
+  std::vector<Function> functions;        // functions[0] is the main program
+  std::vector<std::string> variable_names;  // the main program's variables, by slot
+};
+
+}  // namespace textvid::script
