@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   register_memory_benchmarks();
   register_ncurses_benchmarks(curses);
   register_call_path_benchmarks(pc);
+  register_script_benchmarks(pc);
 
   const int process_run =
       options.results.empty() ? 1 : next_process_run(read_measurements(options.results));

@@ -83,6 +83,7 @@ std::pair<std::string, std::string> judge(const Layout& layout, const Key& key,
   std::string wanted, missed, unmeasured;
   for (const Target& target : targets) {
     if (target.group != key.first) continue;
+    if (!target.label.empty() && target.label != key.second) continue;
     const std::string baseline(target.baseline);
     wanted += (wanted.empty() ? "÷" : ", ÷") + baseline + " ≤ " + figure(target.max_ratio);
     const double r = ratio(module, measured(baseline));

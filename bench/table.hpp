@@ -11,20 +11,27 @@
 
 namespace textvid::bench {
 
-// A row of `group` meets the target when module / baseline <= max_ratio.
+// A row of `group` (only the case `label`, when one is given) meets the
+// target when module / baseline <= max_ratio.
 struct Target {
   std::string_view group;
   std::string_view baseline;
   double max_ratio;
+  std::string_view label = {};
 };
 
 // Full-screen operations within 3x of plain memory and at least 10x
 // faster than ncurses; a call from textvid's script language within 2x of
-// one from Lua.
+// one from Lua; the interpreter's own loops, calls, string building and
+// loading within their factors of Lua's.
 inline constexpr Target targets[] = {
     {"full", "memory", 3.0},
     {"full", "ncurses", 0.1},
     {"call", "lua", 2.0},
+    {"script", "lua", 2.5, "numeric loop"},
+    {"script", "lua", 3.0, "user function calls"},
+    {"script", "lua", 1.0, "string building"},
+    {"script", "lua", 2.0, "load 10,000 lines"},
 };
 
 // A Markdown table, then a linear fit of each swept function's time
