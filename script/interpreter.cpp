@@ -31,32 +31,25 @@ struct Quit {};
 
 // A value being computed: numbers and logicals by value, anything else by
 // pointer to where it is (a variable, a constant, an array element, or the
-// caller's temporary for a fresh value).
+// caller's temporary for a fresh value). Sixteen bytes, the number first:
+// returned in two registers, the number in a floating-point one.
 struct Eval {
-  enum class Tag : std::uint8_t { number, logical, value } tag;
-  union {
-    double number;
-    bool logical;
-    const Value* value;
-  };
+  double number = 0;       // when is_number()
+  std::uintptr_t word = 0;  // 0: a number; 1: .F.; 2: .T.; else the Value's address
 
-  static Eval of_number(double n) {
-    Eval e{Tag::number, {}};
-    e.number = n;
-    return e;
-  }
-  static Eval of_logical(bool b) {
-    Eval e{Tag::logical, {}};
-    e.logical = b;
-    return e;
-  }
+  static Eval of_number(double n) { return {n, 0}; }
+  static Eval of_logical(bool b) { return {0, b ? 2u : 1u}; }
   static Eval of_value(const Value& v) {
     if (const double* n = v.if_number()) return of_number(*n);
     if (v.is_logical()) return of_logical(v.logical());
-    Eval e{Tag::value, {}};
-    e.value = &v;
-    return e;
+    return {0, reinterpret_cast<std::uintptr_t>(&v)};
   }
+  bool is_number() const { return word == 0; }
+  bool is_logical() const { return word == 1 || word == 2; }
+  bool is_value() const { return word > 2; }
+  bool logical() const { return word == 2; }
+  const Value* value() const { return reinterpret_cast<const Value*>(word); }
+  void point_at(const Value& v) { word = reinterpret_cast<std::uintptr_t>(&v); }
 };
 
 // Where an expression leaves a fresh value; empty until it needs one.
@@ -65,12 +58,9 @@ using Temp = std::optional<Value>;
 const Value nil_value;
 
 const char* type_name(const Eval& e) {
-  switch (e.tag) {
-    case Eval::Tag::number: return "number";
-    case Eval::Tag::logical: return "logical";
-    case Eval::Tag::value: return script::type_name(*e.value);
-  }
-  return "NIL";
+  if (e.is_number()) return "number";
+  if (e.is_logical()) return "logical";
+  return script::type_name(*e.value());
 }
 
 // The lowest address this thread's stack may grow to.
@@ -214,23 +204,19 @@ class Interpreter final : public Roots {
   // Stores `e` into `slot`: a fresh value moves, anything else copies (an
   // array's handle, a string's bytes, which are charged to the budget).
   void put(Value& slot, const Eval& e, Temp& temp, Position position) {
-    switch (e.tag) {
-      case Eval::Tag::number:
-        if (double* number = slot.if_number()) {
-          *number = e.number;
-        } else {
-          slot = e.number;
-        }
-        return;
-      case Eval::Tag::logical: slot = e.logical; return;
-      case Eval::Tag::value:
-        if (temp && e.value == &*temp) {
-          slot = std::move(*temp);
-        } else if (e.value != &slot) {
-          if (e.value->is_string()) charge(position, e.value->string().size());
-          slot = *e.value;
-        }
-        return;
+    if (e.is_number()) {
+      if (double* number = slot.if_number()) {
+        *number = e.number;
+      } else {
+        slot = e.number;
+      }
+    } else if (e.is_logical()) {
+      slot = e.logical();
+    } else if (temp && e.value() == &*temp) {
+      slot = std::move(*temp);
+    } else if (e.value() != &slot) {
+      if (e.value()->is_string()) charge(position, e.value()->string().size());
+      slot = *e.value();
     }
   }
 
@@ -253,9 +239,9 @@ class Interpreter final : public Roots {
       if (i > 0) line.push_back(' ');
       Temp temp;
       const Eval e = evaluate(list(n, i), temp);
-      line += e.tag == Eval::Tag::number    ? format_value(Value(e.number))
-              : e.tag == Eval::Tag::logical ? format_value(Value(e.logical))
-                                            : format_value(*e.value);
+      line += e.is_number()    ? format_value(Value(e.number))
+              : e.is_logical() ? format_value(Value(e.logical()))
+                                            : format_value(*e.value());
       if (line.size() > max_print_line) {
         fail(n.position, "'?' line longer than " + std::to_string(max_print_line) + " bytes");
       }
@@ -305,16 +291,16 @@ class Interpreter final : public Roots {
   bool condition(NodeIndex index) {
     Temp temp;
     const Eval e = evaluate(index, temp);
-    if (e.tag != Eval::Tag::logical) {
+    if (!e.is_logical()) {
       fail(node(index).position, std::string("condition is ") + type_name(e) + ", not logical");
     }
-    return e.logical;
+    return e.logical();
   }
 
   double number(NodeIndex index, const char* what) {
     Temp temp;
     const Eval e = evaluate(index, temp);
-    if (e.tag != Eval::Tag::number) {
+    if (!e.is_number()) {
       fail(node(index).position, std::string(what) + " is " + type_name(e) + ", not a number");
     }
     return e.number;
@@ -330,7 +316,20 @@ class Interpreter final : public Roots {
       case NodeKind::logical: return Eval::of_logical(n.a != 0);
       case NodeKind::global: return Eval::of_value(globals_[static_cast<std::size_t>(n.a)]);
       case NodeKind::local: return Eval::of_value(local(n.a));
-      case NodeKind::binary: return binary(n, temp);
+      case NodeKind::add: return binary<NodeKind::add>(n, temp);
+      case NodeKind::subtract: return binary<NodeKind::subtract>(n, temp);
+      case NodeKind::multiply: return binary<NodeKind::multiply>(n, temp);
+      case NodeKind::divide: return binary<NodeKind::divide>(n, temp);
+      case NodeKind::modulo: return binary<NodeKind::modulo>(n, temp);
+      case NodeKind::equal: return binary<NodeKind::equal>(n, temp);
+      case NodeKind::exactly_equal: return binary<NodeKind::exactly_equal>(n, temp);
+      case NodeKind::not_equal: return binary<NodeKind::not_equal>(n, temp);
+      case NodeKind::less: return binary<NodeKind::less>(n, temp);
+      case NodeKind::less_equal: return binary<NodeKind::less_equal>(n, temp);
+      case NodeKind::greater: return binary<NodeKind::greater>(n, temp);
+      case NodeKind::greater_equal: return binary<NodeKind::greater_equal>(n, temp);
+      case NodeKind::and_:
+      case NodeKind::or_: return logical(n, temp);
       case NodeKind::unary: return unary(n, temp);
       case NodeKind::index: return read_element(n, temp);
       case NodeKind::native_call: return native_call(n, temp);
@@ -356,11 +355,11 @@ class Interpreter final : public Roots {
   // the element.
   Value& element(const Node& n, Temp& temp, binding::ArrayHandle& hold) {
     const Eval array = evaluate(n.a, temp);
-    if (array.tag != Eval::Tag::value || !array.value->is_array()) {
+    if (!array.is_value() || !array.value()->is_array()) {
       fail(n.position, std::string("only an array can be indexed, not ") + type_name(array));
     }
-    binding::Array& items = *array.value->array();
-    if (node(n.b).has_call) hold = array.value->array();
+    binding::Array& items = *array.value()->array();
+    if (node(n.b).has_call) hold = array.value()->array();
     const double i = number(n.b, "array index");
     const std::size_t size = items.items.size();
     const std::size_t at = to_count(i, size);
@@ -394,20 +393,20 @@ class Interpreter final : public Roots {
     const NodeIndex test = list(n, 0);
     Temp test_temp;
     const Eval e = evaluate(test, test_temp);
-    if (e.tag != Eval::Tag::logical) {
+    if (!e.is_logical()) {
       fail(node(test).position, std::string("IIF condition is ") + type_name(e) + ", not logical");
     }
-    return evaluate(list(n, e.logical ? 1 : 2), temp);
+    return evaluate(list(n, e.logical() ? 1 : 2), temp);
   }
 
   Eval unary(const Node& n, Temp& temp) {
     const Eval operand = evaluate(n.a, temp);
     if (n.op == TokenKind::minus) {
-      if (operand.tag != Eval::Tag::number) wrong_types(n, operand);
+      if (!operand.is_number()) wrong_types(n, operand);
       return Eval::of_number(-operand.number);
     }
-    if (operand.tag != Eval::Tag::logical) wrong_types(n, operand);
-    return Eval::of_logical(!operand.logical);
+    if (!operand.is_logical()) wrong_types(n, operand);
+    return Eval::of_logical(!operand.logical());
   }
 
   [[noreturn]] void wrong_types(const Node& n, const Eval& operand) const {
@@ -418,22 +417,43 @@ class Interpreter final : public Roots {
                          " and " + type_name(right));
   }
 
+  // Two numbers take the short way; anything else goes out of line.
+  template <NodeKind kind>
   Eval binary(const Node& n, Temp& temp) {
-    if (n.op == TokenKind::and_ || n.op == TokenKind::or_) return logical(n, temp);
     Temp left_temp;
-    Eval left = evaluate(n.a, left_temp);
+    const Eval left = operand(n.a, left_temp);
+    if (left.is_number()) [[likely]] {
+      Temp right_temp;
+      const Eval right = operand(n.b, right_temp);
+      if (right.is_number()) [[likely]] return numbers<kind>(n, left.number, right.number);
+      return mixed(n, left, right, left_temp, temp);
+    }
+    return binary_on_value(n, left, left_temp, temp);
+  }
+
+  [[gnu::noinline]] Eval binary_on_value(const Node& n, Eval left, Temp& left_temp, Temp& temp) {
     // The right operand may call a function that changes what the left
     // one points at (a variable by reference, an array's elements).
-    if (left.tag == Eval::Tag::value && node(n.b).has_call &&
-        !(left_temp && left.value == &*left_temp)) {
-      left_temp = *left.value;
-      left.value = &*left_temp;
+    if (left.is_value() && node(n.b).has_call && !(left_temp && left.value() == &*left_temp)) {
+      left_temp = *left.value();
+      left.point_at(*left_temp);
     }
     Temp right_temp;
     const Eval right = evaluate(n.b, right_temp);
-    if (left.tag == Eval::Tag::number && right.tag == Eval::Tag::number) {
-      return numbers(n, left.number, right.number);
-    }
+    return mixed(n, left, right, left_temp, temp);
+  }
+
+  // An operand: literals and variables without a call, the rest evaluated.
+  Eval operand(NodeIndex index, Temp& temp) {
+    const Node& n = node(index);
+    if (n.kind == NodeKind::number) return Eval::of_number(program_.numbers[static_cast<std::size_t>(n.a)]);
+    if (n.kind == NodeKind::global) return Eval::of_value(globals_[static_cast<std::size_t>(n.a)]);
+    return evaluate(index, temp);
+  }
+
+  // The operators on anything but two numbers.
+  [[gnu::noinline]] Eval mixed(const Node& n, const Eval& left, const Eval& right, Temp& left_temp,
+                               Temp& temp) {
     if (n.op == TokenKind::plus) return concatenate(n, left, right, left_temp, temp);
     if (n.op == TokenKind::minus || n.op == TokenKind::star || n.op == TokenKind::slash ||
         n.op == TokenKind::percent) {
@@ -442,30 +462,40 @@ class Interpreter final : public Roots {
     return Eval::of_logical(compare(n, left, right));
   }
 
+  template <NodeKind kind>
   Eval numbers(const Node& n, double a, double b) {
     double result = 0;
-    switch (n.op) {
-      case TokenKind::plus: result = a + b; break;
-      case TokenKind::minus: result = a - b; break;
-      case TokenKind::star: result = a * b; break;
-      case TokenKind::slash:
-        if (b == 0) fail(n.position, "division by zero");
-        result = a / b;
-        break;
-      case TokenKind::percent: result = remainder(n, a, b); break;
-      case TokenKind::equal:
-      case TokenKind::exactly_equal: return Eval::of_logical(a == b);
-      case TokenKind::not_equal: return Eval::of_logical(a != b);
-      case TokenKind::less: return Eval::of_logical(a < b);
-      case TokenKind::less_equal: return Eval::of_logical(a <= b);
-      case TokenKind::greater: return Eval::of_logical(a > b);
-      default: return Eval::of_logical(a >= b);
+    if constexpr (kind == NodeKind::add) {
+      result = a + b;
+    } else if constexpr (kind == NodeKind::subtract) {
+      result = a - b;
+    } else if constexpr (kind == NodeKind::multiply) {
+      result = a * b;
+    } else if constexpr (kind == NodeKind::divide) {
+      if (b == 0) fail(n.position, "division by zero");
+      result = a / b;
+    } else if constexpr (kind == NodeKind::modulo) {
+      result = remainder(n, a, b);
+    } else if constexpr (kind == NodeKind::equal || kind == NodeKind::exactly_equal) {
+      return Eval::of_logical(a == b);
+    } else if constexpr (kind == NodeKind::not_equal) {
+      return Eval::of_logical(a != b);
+    } else if constexpr (kind == NodeKind::less) {
+      return Eval::of_logical(a < b);
+    } else if constexpr (kind == NodeKind::less_equal) {
+      return Eval::of_logical(a <= b);
+    } else if constexpr (kind == NodeKind::greater) {
+      return Eval::of_logical(a > b);
+    } else {
+      return Eval::of_logical(a >= b);
     }
     // Numbers stay finite: the operation that would leave them is the error.
-    if (!std::isfinite(result)) {
-      fail(n.position, std::string("'") + spelling(n.op) + "' gives a number beyond the largest");
-    }
+    if (!std::isfinite(result)) [[unlikely]] beyond_the_largest(n);
     return Eval::of_number(result);
+  }
+
+  [[noreturn, gnu::noinline]] void beyond_the_largest(const Node& n) const {
+    fail(n.position, std::string("'") + spelling(n.op) + "' gives a number beyond the largest");
   }
 
   // a % b with the sign of a, as fmod; whole numbers take the integer path.
@@ -485,18 +515,18 @@ class Interpreter final : public Roots {
 
   Eval concatenate(const Node& n, const Eval& left, const Eval& right, Temp& left_temp,
                    Temp& temp) {
-    if (left.tag != Eval::Tag::value || right.tag != Eval::Tag::value ||
-        !left.value->is_string() || !right.value->is_string()) {
+    if (!left.is_value() || !right.is_value() ||
+        !left.value()->is_string() || !right.value()->is_string()) {
       wrong_types(n, left, right);
     }
-    const std::string& tail = right.value->string();
-    if (left.value->string().size() + tail.size() > max_string_length) {
+    const std::string& tail = right.value()->string();
+    if (left.value()->string().size() + tail.size() > max_string_length) {
       fail(n.position, "'+' would make a string longer than 65535 bytes");
     }
-    if (left_temp && left.value == &*left_temp) {
+    if (left_temp && left.value() == &*left_temp) {
       temp = std::move(*left_temp);  // extend the fresh left string in place
     } else {
-      temp = *left.value;
+      temp = *left.value();
     }
     temp->string() += tail;
     charge(n.position, temp->string().size());
@@ -510,28 +540,28 @@ class Interpreter final : public Roots {
     const TokenKind op = n.op;
     const bool equality = op == TokenKind::equal || op == TokenKind::exactly_equal ||
                           op == TokenKind::not_equal;
-    const bool left_nil = left.tag == Eval::Tag::value && left.value->is_nil();
-    const bool right_nil = right.tag == Eval::Tag::value && right.value->is_nil();
+    const bool left_nil = left.is_value() && left.value()->is_nil();
+    const bool right_nil = right.is_value() && right.value()->is_nil();
     if (left_nil || right_nil) {
       if (!equality) wrong_types(n, left, right);
       const bool same = left_nil && right_nil;
       return op == TokenKind::not_equal ? !same : same;
     }
     int order = 0;
-    if (left.tag == Eval::Tag::logical && right.tag == Eval::Tag::logical) {
-      order = int{left.logical} - int{right.logical};
-    } else if (left.tag == Eval::Tag::value && right.tag == Eval::Tag::value &&
-               left.value->is_string() && right.value->is_string()) {
-      const std::string& a = left.value->string();
-      const std::string& b = right.value->string();
+    if (left.is_logical() && right.is_logical()) {
+      order = int{left.logical()} - int{right.logical()};
+    } else if (left.is_value() && right.is_value() &&
+               left.value()->is_string() && right.value()->is_string()) {
+      const std::string& a = left.value()->string();
+      const std::string& b = right.value()->string();
       if (op == TokenKind::equal || op == TokenKind::not_equal) {
         const bool starts = a.size() >= b.size() && a.compare(0, b.size(), b) == 0;
         return op == TokenKind::equal ? starts : !starts;
       }
       order = a.compare(b);
-    } else if (equality && left.tag == Eval::Tag::value && right.tag == Eval::Tag::value &&
-               left.value->is_array() && right.value->is_array()) {
-      const bool same = left.value->array() == right.value->array();
+    } else if (equality && left.is_value() && right.is_value() &&
+               left.value()->is_array() && right.value()->is_array()) {
+      const bool same = left.value()->array() == right.value()->array();
       return op == TokenKind::not_equal ? !same : same;
     } else {
       wrong_types(n, left, right);
@@ -550,11 +580,11 @@ class Interpreter final : public Roots {
   // .AND. and .OR. evaluate their right operand only when it decides.
   Eval logical(const Node& n, Temp& temp) {
     const Eval left = evaluate(n.a, temp);
-    if (left.tag != Eval::Tag::logical) wrong_types(n, left);
-    const bool decided = n.op == TokenKind::and_ ? !left.logical : left.logical;
+    if (!left.is_logical()) wrong_types(n, left);
+    const bool decided = n.op == TokenKind::and_ ? !left.logical() : left.logical();
     if (decided) return left;
     const Eval right = evaluate(n.b, temp);
-    if (right.tag != Eval::Tag::logical) wrong_types(n, right);
+    if (!right.is_logical()) wrong_types(n, right);
     return right;
   }
 

@@ -462,8 +462,27 @@ class Parser {
     return or_expression();
   }
 
+  static NodeKind binary_kind(TokenKind op) {
+    switch (op) {
+      case TokenKind::plus: return NodeKind::add;
+      case TokenKind::minus: return NodeKind::subtract;
+      case TokenKind::star: return NodeKind::multiply;
+      case TokenKind::slash: return NodeKind::divide;
+      case TokenKind::percent: return NodeKind::modulo;
+      case TokenKind::equal: return NodeKind::equal;
+      case TokenKind::exactly_equal: return NodeKind::exactly_equal;
+      case TokenKind::not_equal: return NodeKind::not_equal;
+      case TokenKind::less: return NodeKind::less;
+      case TokenKind::less_equal: return NodeKind::less_equal;
+      case TokenKind::greater: return NodeKind::greater;
+      case TokenKind::greater_equal: return NodeKind::greater_equal;
+      case TokenKind::and_: return NodeKind::and_;
+      default: return NodeKind::or_;
+    }
+  }
+
   NodeIndex binary(TokenKind op, Position position, NodeIndex left, NodeIndex right) {
-    Node n = make(NodeKind::binary, position);
+    Node n = make(binary_kind(op), position);
     n.op = op;
     n.a = left;
     n.b = right;

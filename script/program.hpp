@@ -32,7 +32,11 @@ enum class NodeKind : std::uint8_t {
   user_call,      // functions[b], arguments lists[a .. a+count) (-1: missing)
   iif,            // lists[a]: condition, then, else
   unary,          // op on a
-  binary,         // op on a and b (.AND. and .OR. decide on a first)
+  // Binary operators on a and b, one kind each so that one dispatch finds
+  // the operation; `op` spells it for messages.
+  add, subtract, multiply, divide, modulo,
+  equal, exactly_equal, not_equal, less, less_equal, greater, greater_equal,
+  and_, or_,      // decide on a first
   // Statements; a block is a run of statements in `lists`.
   assign_global,  // slot a := b
   assign_local,   // slot a := b
