@@ -159,6 +159,8 @@ class Parser {
       options_.trace_path = value();
     } else if (name == "--max-steps") {
       options_.max_steps = static_cast<std::uint64_t>(parse_number(value(), 1, 1LL << 62, name));
+    } else if (name == "--max-memory") {
+      options_.max_memory = static_cast<std::uint64_t>(parse_number(value(), 1, 1 << 20, name)) << 20;
     } else {
       throw UsageError("unknown option " + name);
     }
@@ -199,6 +201,8 @@ options of run and demo:
   --trace FILE           write one line per BIOS or mouse driver call (- for
                          standard error)
   --max-steps N          stop with an error after N statements
+  --max-memory MIB       stop with an error when the script would keep more
+                         than MIB MiB in strings and arrays (default 256)
   --encoding E           utf8 (default) or cp437: how the script's bytes are read
 
 exit status: 0 when the script ends or QUITs, 1 on a script error, 2 on wrong

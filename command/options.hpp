@@ -9,6 +9,7 @@
 
 #include "platform/mouse_driver.hpp"
 #include "script/lexer.hpp"
+#include "script/limits.hpp"
 
 namespace textvid::command {
 
@@ -28,6 +29,7 @@ struct Options {
   std::vector<int> keys;
   std::optional<std::string> trace_path;  // "-" is standard error
   std::optional<std::uint64_t> max_steps;
+  std::uint64_t max_memory = script::default_memory_budget;  // bytes
   script::Encoding encoding = script::Encoding::utf8;
 };
 

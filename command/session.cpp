@@ -52,7 +52,7 @@ int run_session(const Options& options, const std::string& file, const std::stri
     script::Program program = script::load(file, source, options.encoding, names);
     if (!options.headless && term::can_run_live()) {
       term::run_live(machine, [&](script::Console& console) {
-        script::run(program, console, {.max_steps = options.max_steps});
+        script::run(program, console, {.max_steps = options.max_steps, .max_memory = options.max_memory});
         return 0;
       });
       // The person at the terminal saw the screen: a dump only into a file.
@@ -60,7 +60,7 @@ int run_session(const Options& options, const std::string& file, const std::stri
       return write_dump(machine.video().displayed_page(), machine.video().mode(), options);
     }
     HeadlessConsole console(options.keys);
-    script::run(program, console, {.max_steps = options.max_steps});
+    script::run(program, console, {.max_steps = options.max_steps, .max_memory = options.max_memory});
   } catch (const script::ScriptError& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", error.what());

@@ -87,7 +87,7 @@ class Parser {
   NodeIndex add(Node node, int depth = 1) {
     if (depth > max_expression_depth) fail(node.position, "expression nested too deeply");
     program_.nodes.push_back(node);
-    depths_.push_back(depth);
+    depths_.push_back(static_cast<std::uint16_t>(depth));
     return static_cast<NodeIndex>(program_.nodes.size() - 1);
   }
   Node& node(NodeIndex index) { return program_.nodes[static_cast<std::size_t>(index)]; }
@@ -696,7 +696,7 @@ class Parser {
   std::array<Token, 2> lookahead_;
   const binding::NameTable& natives_;
   Program program_;
-  std::vector<int> depths_;  // by node, while parsing
+  std::vector<std::uint16_t> depths_;  // by node, while parsing; at most max_expression_depth
   std::unordered_map<std::string, int> globals_;
   std::unordered_map<std::string, int> locals_;  // the function being parsed
   std::unordered_map<std::string, int> user_functions_;
