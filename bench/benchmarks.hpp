@@ -2,8 +2,8 @@
 // which is the order of the table's rows and columns.
 #pragma once
 
-#include "bench/curses_screen.hpp"
-#include "bench/emulated_pc.hpp"
+#include "curses_screen.hpp"
+#include "emulated_pc.hpp"
 
 namespace textvid::bench {
 

@@ -14,13 +14,13 @@ extern "C" {
 #include <cstdlib>
 #include <string>
 
-#include "bench/benchmarks.hpp"
-#include "bench/cases.hpp"
-#include "screen/video/text_run.hpp"
+#include "benchmarks.hpp"
+#include "cases.hpp"
 #include "script/console.hpp"
 #include "script/interpreter.hpp"
 #include "script/load.hpp"
 #include "script/script_error.hpp"
+#include "video/text_run.hpp"
 
 namespace textvid::bench {
 namespace {

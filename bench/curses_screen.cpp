@@ -1,4 +1,4 @@
-#include "bench/curses_screen.hpp"
+#include "curses_screen.hpp"
 
 #include <cstdlib>
 

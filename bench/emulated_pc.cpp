@@ -1,4 +1,4 @@
-#include "bench/emulated_pc.hpp"
+#include "emulated_pc.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 namespace textvid::bench {
 
 EmulatedPc::EmulatedPc() {
-  module::start_on(machine_);
+  module::start_on(machine_.pc());
   module::register_functions(names_);
   script::register_runtime_functions(names_);
   PreparedCall mouseface = prepare("MOUSEFACE", {});

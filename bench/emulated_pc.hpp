@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "bench/prepared_call.hpp"
 #include "binding/name_table.hpp"
 #include "binding/value.hpp"
 #include "platform/machine.hpp"
+#include "prepared_call.hpp"
 
 namespace textvid::bench {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "bench/benchmarks.hpp"
-#include "bench/curses_screen.hpp"
-#include "bench/emulated_pc.hpp"
-#include "bench/measurement.hpp"
-#include "bench/table.hpp"
+#include "benchmarks.hpp"
+#include "curses_screen.hpp"
+#include "emulated_pc.hpp"
+#include "measurement.hpp"
+#include "table.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bench/measurement.hpp"
+#include "measurement.hpp"
 
 #include <algorithm>
 #include <cmath>

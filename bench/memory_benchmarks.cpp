@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/benchmarks.hpp"
-#include "bench/cases.hpp"
+#include "benchmarks.hpp"
+#include "cases.hpp"
 
 namespace textvid::bench {
 namespace {

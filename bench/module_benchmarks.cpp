@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "bench/benchmarks.hpp"
-#include "bench/cases.hpp"
+#include "benchmarks.hpp"
+#include "cases.hpp"
 
 namespace textvid::bench {
 namespace {

@@ -14,9 +14,9 @@ extern "C" {
 #include <cstdlib>
 #include <string>
 
-#include "bench/benchmarks.hpp"
-#include "bench/cases.hpp"
-#include "bench/script_programs.hpp"
+#include "benchmarks.hpp"
+#include "cases.hpp"
+#include "script_programs.hpp"
 #include "script/console.hpp"
 #include "script/interpreter.hpp"
 #include "script/load.hpp"

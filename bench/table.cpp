@@ -1,4 +1,4 @@
-#include "bench/table.hpp"
+#include "table.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "bench/cases.hpp"
+#include "cases.hpp"
 
 namespace textvid::bench {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/measurement.hpp"
+#include "measurement.hpp"
 
 namespace textvid::bench {
 

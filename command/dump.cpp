@@ -1,4 +1,4 @@
-#include "command/dump.hpp"
+#include "dump.hpp"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The displayed page written out when a script ends, in the format asked.
 #pragma once
 
-#include "command/options.hpp"
 #include "display/page_dump.hpp"
+#include "options.hpp"
 
 namespace textvid::command {
 

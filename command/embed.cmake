@@ -4,7 +4,7 @@
 file(READ "${INPUT}" hex HEX)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
 file(WRITE "${OUTPUT}" "// Generated from ${INPUT}; do not edit.
-#include \"command/demo_script.hpp\"
+#include \"demo_script.hpp\"
 
 namespace textvid::command {
 namespace {

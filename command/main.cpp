@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "command/demo_script.hpp"
-#include "command/options.hpp"
-#include "command/session.hpp"
+#include "demo_script.hpp"
+#include "options.hpp"
+#include "session.hpp"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "command/session.hpp"
+#include "session.hpp"
 
 #include <cstdio>
 #include <memory>
 
 #include "binding/name_table.hpp"
-#include "command/dump.hpp"
-#include "command/headless_console.hpp"
-#include "command/trace_file.hpp"
+#include "dump.hpp"
+#include "headless_console.hpp"
 #include "module/module.hpp"
 #include "platform/machine.hpp"
 #include "script/interpreter.hpp"
 #include "script/load.hpp"
 #include "script/runtime_functions.hpp"
 #include "term/live.hpp"
+#include "trace_file.hpp"
 
 namespace textvid::command {
 namespace {
@@ -45,7 +45,7 @@ int run_session(const Options& options, const std::string& file, const std::stri
     return 2;
   }
   machine.trace_to(trace.get());
-  module::start_on(machine);
+  module::start_on(machine.pc());
 
   const binding::NameTable names = all_functions();
   try {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "command/options.hpp"
+#include "options.hpp"
 
 namespace textvid::command {
 

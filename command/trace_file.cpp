@@ -1,4 +1,4 @@
-#include "command/trace_file.hpp"
+#include "trace_file.hpp"
 
 #include <cerrno>
 #include <cstring>

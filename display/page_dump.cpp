@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "charset/cp437.hpp"
+#include "charset/utf8.hpp"
 #include "display/attribute.hpp"
-#include "display/cp437.hpp"
-#include "display/utf8.hpp"
 
 namespace textvid::display {
 namespace {
@@ -34,7 +34,7 @@ std::string text_dump(Page page) {
   std::string out;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
-      append_utf8(out, glyph(character(page, row, column)));
+      charset::append_utf8(out, charset::glyph(character(page, row, column)));
     }
     out.push_back('\n');
   }
@@ -66,7 +66,7 @@ std::string ansi_dump(Page page, int mode) {
         out += sgr(look(attr, mode));
         current = attr;
       }
-      append_utf8(out, glyph(character(page, row, column)));
+      charset::append_utf8(out, charset::glyph(character(page, row, column)));
     }
     out += "\x1b[0m\n";
   }

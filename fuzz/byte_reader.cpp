@@ -1,4 +1,4 @@
-#include "fuzz/byte_reader.hpp"
+#include "byte_reader.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -5,9 +5,9 @@
 #include <limits>
 #include <vector>
 
-#include "fuzz/byte_reader.hpp"
-#include "fuzz/value_text.hpp"
+#include "byte_reader.hpp"
 #include "module/module.hpp"
+#include "value_text.hpp"
 
 namespace textvid::fuzz {
 namespace {

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "binding/call.hpp"
-#include "fuzz/value_text.hpp"
 #include "fuzz/watched_string.hpp"
 #include "module/module.hpp"
 #include "platform/far_pointer.hpp"
 #include "platform/screen_geometry.hpp"
+#include "value_text.hpp"
 
 namespace textvid::fuzz {
 namespace {
@@ -58,7 +58,7 @@ CheckedModule::CheckedModule(const binding::NameTable& names) : names_(names) {
 
 void CheckedModule::restart() {
   guarded_.rebuild();
-  module::start_on(guarded_.machine());
+  module::start_on(guarded_.machine().pc());
   guarded_.machine().trace_to(this);
   const auto window = guarded_.machine().memory().window();
   std::copy(window.begin(), window.end(), expected_window_->begin());

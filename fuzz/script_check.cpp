@@ -5,8 +5,7 @@
 #include <exception>
 
 #include "binding/name_table.hpp"
-#include "display/utf8.hpp"
-#include "fuzz/value_text.hpp"
+#include "charset/utf8.hpp"
 #include "fuzz/work_budget.hpp"
 #include "module/module.hpp"
 #include "platform/machine.hpp"
@@ -15,6 +14,7 @@
 #include "script/load.hpp"
 #include "script/runtime_functions.hpp"
 #include "script/script_error.hpp"
+#include "value_text.hpp"
 
 namespace textvid::fuzz {
 namespace {
@@ -25,7 +25,7 @@ class CheckingConsole : public script::Console {
  public:
   void print_line(std::string_view text) override {
     for (std::size_t position = 0; position < text.size() && !bad_line_;) {
-      if (!display::next_utf8(text, position)) bad_line_ = std::string(text);
+      if (!charset::next_utf8(text, position)) bad_line_ = std::string(text);
     }
   }
 
@@ -85,7 +85,7 @@ std::optional<std::string> misplaced(const script::ScriptError& error, std::stri
 std::optional<std::string> check_script(std::string_view source, script::Encoding encoding,
                                         std::uint64_t max_steps) {
   platform::Machine machine;
-  module::start_on(machine);
+  module::start_on(machine.pc());
   set_work_budget(script_work_cells);
   CheckingConsole console;
   try {

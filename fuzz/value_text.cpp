@@ -1,4 +1,4 @@
-#include "fuzz/value_text.hpp"
+#include "value_text.hpp"
 
 #include <cstdio>
 

@@ -35,21 +35,22 @@ struct Charge {
   std::uint64_t (*cells)();
 };
 constexpr std::array<Charge, 7> charges = {{
-    {"SHOW", screen::SHOW, [] { return text_cells(3); }},
-    {"SHOWFORMAT", screen::SHOWFORMAT,
+    {"SHOW", screen::show, [] { return text_cells(3); }},
+    {"SHOWFORMAT", screen::show_format,
      [] { return std::max<std::uint64_t>(std::max(arg_int(4), std::int16_t{0}), text_cells(3)); }},
     // Every row gets a run of up to 80 cells, or its two sides.
-    {"BOX", screen::BOX, [] { return (std::max<std::uint64_t>(span(1, 3), 2)) * 82; }},
+    {"BOX", screen::box, [] { return (std::max<std::uint64_t>(span(1, 3), 2)) * 82; }},
     // Rows past 2048 and cells past a segment's 32768 are skipped.
-    {"BOX_ATTR", screen::BOX_ATTR,
+    {"BOX_ATTR", screen::box_attr,
      [] {
        return std::min<std::uint64_t>(span(1, 3), 2048) *
               std::min<std::uint64_t>(span(2, 4), 32768);
      }},
     // The buffer bounds the copy; each row is still visited.
-    {"SAVESCR", screen::SAVESCR, [] { return binding::arg_text_length(5) / 2 + span(1, 3); }},
-    {"RESTSCR", screen::RESTSCR, [] { return binding::arg_text_length(5) / 2 + span(1, 3); }},
-    {"FACESCROLL", screen::FACESCROLL, [] { return std::uint64_t{25 * 80}; }},
+    {"SAVESCR", screen::save_screen, [] { return binding::arg_text_length(5) / 2 + span(1, 3); }},
+    {"RESTSCR", screen::restore_screen,
+     [] { return binding::arg_text_length(5) / 2 + span(1, 3); }},
+    {"FACESCROLL", screen::scroll_screen, [] { return std::uint64_t{25 * 80}; }},
 }};
 
 template <std::size_t index>

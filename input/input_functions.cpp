@@ -4,15 +4,17 @@
 
 #include "input/keyboard.hpp"
 #include "input/mouse.hpp"
-#include "input/mouse_cursor.hpp"
+#include "mouse_cursor.hpp"
 
 namespace textvid::input {
 namespace {
 
 constexpr std::array table{
-    binding::NativeEntry{"MOUSEFACE", MOUSEFACE}, binding::NativeEntry{"MOUSESHOW", MOUSESHOW},
-    binding::NativeEntry{"MOUSEHIDE", MOUSEHIDE}, binding::NativeEntry{"MOUSEKEY", MOUSEKEY},
-    binding::NativeEntry{"ALTKEY", ALTKEY},
+    binding::NativeEntry{"MOUSEFACE", mouse_reset},
+    binding::NativeEntry{"MOUSESHOW", mouse_show},
+    binding::NativeEntry{"MOUSEHIDE", mouse_hide},
+    binding::NativeEntry{"MOUSEKEY", mouse_read},
+    binding::NativeEntry{"ALTKEY", alt_key},
 };
 
 }  // namespace

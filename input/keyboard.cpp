@@ -1,12 +1,12 @@
 #include "input/keyboard.hpp"
 
 #include "binding/call.hpp"
-#include "platform/keyboard_bios.hpp"
 #include "platform/pc.hpp"
+#include "platform/shift_flags.hpp"
 
 namespace textvid::input {
 
-void ALTKEY() {
+void alt_key() {
   const platform::Registers out = platform::int86(0x16, {.ax = 0x0200});
   // Only the four shift keys count; the lock and insert states do not.
   constexpr std::uint8_t shift_keys = platform::shift_flag::right_shift |

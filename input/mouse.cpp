@@ -2,7 +2,7 @@
 #include "input/mouse.hpp"
 
 #include "binding/call.hpp"
-#include "input/mouse_cursor.hpp"
+#include "mouse_cursor.hpp"
 #include "platform/pc.hpp"
 
 namespace textvid::input {
@@ -23,19 +23,19 @@ void show_mouse_cursor() {
   if (mouse_present == 1) platform::int86(mouse_interrupt, {.ax = 0x0001});
 }
 
-void MOUSEFACE() {
+void mouse_reset() {
   const platform::Registers out = platform::int86(mouse_interrupt, {.ax = 0x0000});
   mouse_present = out.ax != 0 ? 1 : 0;
   binding::return_int(mouse_present);
 }
 
-void MOUSESHOW() { show_mouse_cursor(); }
+void mouse_show() { show_mouse_cursor(); }
 
-void MOUSEHIDE() { hide_mouse_cursor(); }
+void mouse_hide() { hide_mouse_cursor(); }
 
 // Asks the driver even when no mouse was found: without a driver the
 // machine answers zeros, so the row, the column and the result are 0.
-void MOUSEKEY() {
+void mouse_read() {
   const platform::Registers out = platform::int86(mouse_interrupt, {.ax = 0x0003});
   // Positions are signed words; C division truncates toward zero.
   const auto row = static_cast<std::int16_t>(static_cast<std::int16_t>(out.dx) / pixels_per_cell);

@@ -2,7 +2,6 @@
 
 #include "input/input_functions.hpp"
 #include "screen/screen_functions.hpp"
-#include "screen/video/video.hpp"
 
 namespace textvid::module {
 
@@ -13,11 +12,11 @@ void register_functions(binding::NameTable& table) {
 
 void reset_state() {
   input::reset_state();
-  screen::video::reset_state();
+  screen::reset_state();
 }
 
-void start_on(platform::Machine& machine) {
-  platform::install(machine);
+void start_on(platform::Pc& pc) {
+  platform::install(pc);
   reset_state();
 }
 

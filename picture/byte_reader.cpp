@@ -1,4 +1,4 @@
-#include "picture/byte_reader.hpp"
+#include "byte_reader.hpp"
 
 #include "picture/picture_error.hpp"
 

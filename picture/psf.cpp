@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "display/cp437.hpp"
-#include "display/utf8.hpp"
-#include "picture/byte_reader.hpp"
+#include "byte_reader.hpp"
+#include "charset/cp437.hpp"
+#include "charset/utf8.hpp"
 
 namespace textvid::picture {
 namespace {
@@ -55,7 +55,7 @@ std::vector<Font::Glyph> read_glyphs(ByteReader& in, std::uint32_t count) {
 Characters code_page_characters(std::size_t glyph_count) {
   Characters characters;
   for (std::size_t byte = 1; byte < std::min<std::size_t>(glyph_count, 256); ++byte) {
-    characters.emplace(display::glyph(static_cast<std::uint8_t>(byte)), byte);
+    characters.emplace(charset::glyph(static_cast<std::uint8_t>(byte)), byte);
   }
   return characters;
 }
@@ -83,7 +83,7 @@ Characters psf2_table(ByteReader& in, std::size_t glyph_count) {
       if (!in_sequence) singles.push_back(static_cast<char>(byte));
     }
     for (std::size_t position = 0; position < singles.size();) {
-      const auto character = display::next_utf8(singles, position);
+      const auto character = charset::next_utf8(singles, position);
       if (!character) in.fail("its Unicode table holds malformed UTF-8");
       characters.emplace(*character, index);
     }

@@ -1,7 +1,7 @@
 #include "picture/render.hpp"
 
+#include "charset/cp437.hpp"
 #include "display/attribute.hpp"
-#include "display/cp437.hpp"
 #include "picture/font_file.hpp"
 
 namespace textvid::picture {
@@ -15,7 +15,7 @@ void draw_cell(Image& image, int column, int row, std::uint8_t character,
   const display::Look look = display::look(attribute, mode);
   const display::Rgb foreground = display::palette[look.foreground];
   const display::Rgb background = display::palette[look.background];
-  const Font::Glyph& glyph = font.glyph(display::glyph(character));
+  const Font::Glyph& glyph = font.glyph(charset::glyph(character));
   for (int y = 0; y < Font::height; ++y) {
     const unsigned bits = look.underline && y == underline_row ? 0xFFu : glyph[y];
     for (int x = 0; x < Font::width; ++x) {

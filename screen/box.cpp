@@ -4,8 +4,8 @@
 #include <array>
 
 #include "binding/call.hpp"
-#include "screen/rect.hpp"
-#include "screen/video/text_run.hpp"
+#include "rect.hpp"
+#include "video/text_run.hpp"
 
 namespace textvid::screen {
 namespace {
@@ -32,7 +32,7 @@ using RowImage = std::array<char, row_image_cells + 1>;
 
 }  // namespace
 
-void BOX() {
+void box() {
   const Rect rect = rect_arguments();
   const auto attribute = static_cast<std::uint8_t>(binding::arg_int(6));
   const char* frame_text = binding::arg_text(5);

@@ -1,4 +1,4 @@
-#include "screen/rect.hpp"
+#include "rect.hpp"
 
 #include "binding/call.hpp"
 

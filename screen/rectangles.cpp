@@ -5,11 +5,11 @@
 #include <bit>
 #include <cstring>
 
+#include "../input/mouse_cursor.hpp"
 #include "binding/call.hpp"
-#include "input/mouse_cursor.hpp"
 #include "platform/pc.hpp"
-#include "screen/rect.hpp"
-#include "screen/video/video.hpp"
+#include "rect.hpp"
+#include "video/video.hpp"
 
 namespace textvid::screen {
 namespace {
@@ -84,7 +84,7 @@ void transfer(Transfer direction) {
 
 }  // namespace
 
-void BOX_ATTR() {
+void box_attr() {
   const Rect rect = rect_arguments();
   const auto attribute = static_cast<std::uint8_t>(arg_int(5));
   // Rows past the segment's cycle and cells past a whole segment come back
@@ -97,11 +97,11 @@ void BOX_ATTR() {
   });
 }
 
-void SAVESCR() { transfer(Transfer::save); }
+void save_screen() { transfer(Transfer::save); }
 
-void RESTSCR() { transfer(Transfer::restore); }
+void restore_screen() { transfer(Transfer::restore); }
 
-void FACESCROLL() {
+void scroll_screen() {
   // Every argument is a byte; the line count a signed one.
   const auto top = static_cast<std::uint8_t>(arg_int(1));
   const auto left = static_cast<std::uint8_t>(arg_int(2));

@@ -1,14 +1,14 @@
 #include "screen/text.hpp"
 
 #include "binding/call.hpp"
-#include "screen/video/text_run.hpp"
+#include "video/text_run.hpp"
 
 namespace textvid::screen {
 
 using binding::arg_int;
 using binding::arg_text;
 
-void SHOW() {
+void show() {
   const std::int16_t row = arg_int(1);
   const std::int16_t column = arg_int(2);
   const std::int16_t attribute = arg_int(4);
@@ -17,7 +17,7 @@ void SHOW() {
   video::write_text_run(row, column, text, 0, static_cast<std::uint8_t>(attribute));
 }
 
-void SHOWFORMAT() {
+void show_format() {
   const std::int16_t row = arg_int(1);
   const std::int16_t column = arg_int(2);
   const std::int16_t width = arg_int(4);

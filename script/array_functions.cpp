@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "script/format.hpp"
-#include "script/function_families.hpp"
-#include "script/runtime_arguments.hpp"
+#include "format.hpp"
+#include "function_families.hpp"
+#include "runtime_arguments.hpp"
 
 namespace textvid::script::runtime {
 namespace {

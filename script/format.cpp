@@ -1,10 +1,10 @@
-#include "script/format.hpp"
+#include "format.hpp"
 
 #include <cmath>
 #include <cstdio>
 
-#include "display/cp437.hpp"
-#include "display/utf8.hpp"
+#include "charset/cp437.hpp"
+#include "charset/utf8.hpp"
 
 namespace textvid::script {
 namespace {
@@ -28,7 +28,7 @@ std::string format_string(const std::string& bytes) {
     if (byte < 0x7F) {
       out.push_back(c);
     } else {
-      display::append_utf8(out, display::glyph(byte));
+      charset::append_utf8(out, charset::glyph(byte));
     }
   }
   return out;

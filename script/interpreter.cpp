@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "binding/call.hpp"
-#include "script/format.hpp"
+#include "format.hpp"
 #include "script/heap.hpp"
 #include "script/limits.hpp"
 #include "script/runtime_functions.hpp"
-#include "script/value_stack.hpp"
+#include "value_stack.hpp"
 
 namespace textvid::script {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "script/limits.hpp"
 
-#include "display/cp437.hpp"
-#include "display/utf8.hpp"
+#include "charset/cp437.hpp"
+#include "charset/utf8.hpp"
 
 namespace textvid::script {
 namespace {
@@ -194,9 +194,9 @@ Token Lexer::string(Position position) {
       continue;
     }
     const Position character_position = here();
-    const std::optional<char32_t> character = display::next_utf8(source_, at_);
+    const std::optional<char32_t> character = charset::next_utf8(source_, at_);
     if (!character) fail(character_position, "invalid UTF-8 in string");
-    const std::optional<std::uint8_t> byte = display::from_unicode(*character);
+    const std::optional<std::uint8_t> byte = charset::from_unicode(*character);
     if (!byte) {
       char message[64];
       std::snprintf(message, sizeof message, "character U+%04X has no code page 437 byte",

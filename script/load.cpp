@@ -1,6 +1,6 @@
 #include "script/load.hpp"
 
-#include "script/parser.hpp"
+#include "parser.hpp"
 
 namespace textvid::script {
 

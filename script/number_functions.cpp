@@ -2,8 +2,8 @@
 #include <array>
 #include <cmath>
 
-#include "script/function_families.hpp"
-#include "script/runtime_arguments.hpp"
+#include "function_families.hpp"
+#include "runtime_arguments.hpp"
 
 namespace textvid::script::runtime {
 namespace {

@@ -1,4 +1,4 @@
-#include "script/parser.hpp"
+#include "parser.hpp"
 
 #include <algorithm>
 #include <array>

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "script/function_families.hpp"
-#include "script/runtime_arguments.hpp"
+#include "function_families.hpp"
+#include "runtime_arguments.hpp"
 
 namespace textvid::script {
 namespace runtime {

@@ -1,6 +1,6 @@
 // CHR, ASC, LEN, SPACE, REPLICATE, SUBSTR, STR, UPPER, LOWER, LEFT, RIGHT,
 // LTRIM, RTRIM, TRIM, ALLTRIM, PADL, PADR, PADC, AT, STRTRAN, VAL.
-#include "script/function_families.hpp"
+#include "function_families.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "script/format.hpp"
-#include "script/runtime_arguments.hpp"
+#include "format.hpp"
+#include "runtime_arguments.hpp"
 
 namespace textvid::script::runtime {
 namespace {

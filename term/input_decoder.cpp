@@ -4,9 +4,9 @@
 #include <array>
 #include <utility>
 
-#include "display/cp437.hpp"
-#include "display/utf8.hpp"
-#include "term/key_codes.hpp"
+#include "charset/cp437.hpp"
+#include "charset/utf8.hpp"
+#include "key_codes.hpp"
 
 namespace textvid::term {
 namespace {
@@ -225,7 +225,7 @@ std::size_t InputDecoder::decode_character(std::string_view bytes, Modifiers mod
     return 0;
   }
   std::size_t position = 0;
-  if (const auto decoded = display::next_utf8(bytes, position)) character(*decoded, modifiers);
+  if (const auto decoded = charset::next_utf8(bytes, position)) character(*decoded, modifiers);
   return position;  // past the character, or past the one bad byte
 }
 
@@ -345,7 +345,7 @@ void InputDecoder::character(char32_t character, Modifiers modifiers) {
 }
 
 void InputDecoder::text_key(char32_t character, Modifiers modifiers) {
-  const auto byte = display::from_unicode(character);
+  const auto byte = charset::from_unicode(character);
   if (byte && *byte >= 0x20 && *byte != 0x7F) key(*byte, modifiers);
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "term/live_console.hpp"
-#include "term/terminal.hpp"
+#include "live_console.hpp"
+#include "terminal.hpp"
 
 namespace textvid::term {
 namespace {

@@ -1,4 +1,4 @@
-#include "term/live_console.hpp"
+#include "live_console.hpp"
 
 #include <algorithm>
 #include <csignal>

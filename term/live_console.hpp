@@ -15,7 +15,7 @@
 #include "term/input_decoder.hpp"
 #include "term/press_latch.hpp"
 #include "term/shift_tracker.hpp"
-#include "term/terminal.hpp"
+#include "terminal.hpp"
 
 namespace textvid::term {
 

@@ -1,4 +1,4 @@
-#include "term/signal_watch.hpp"
+#include "signal_watch.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

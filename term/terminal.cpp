@@ -1,4 +1,4 @@
-#include "term/terminal.hpp"
+#include "terminal.hpp"
 
 #include <curses.h>
 #include <langinfo.h>

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "signal_watch.hpp"
 #include "term/cell_style.hpp"
 #include "term/frame.hpp"
-#include "term/signal_watch.hpp"
 #include "term/undo_stack.hpp"
 
 struct screen;

@@ -1,6 +1,6 @@
 // BOX: frames with and without fill, degenerate boxes, NULs in the frame,
 // and the mouse bracket once per run.
-#include "tests/module_fixture.hpp"
+#include "module_fixture.hpp"
 
 namespace textvid::testing {
 namespace {

@@ -42,37 +42,38 @@ struct Call {
 
 // Functions that each break one rule, standing in for the real ones.
 void show_and_a_stray_cell() {
-  screen::SHOW();
+  screen::show();
   platform::video_memory().write({0xB800, 2 * (24 * 80 + 79)}, 'X');
 }
 void box_and_a_stray_cell() {
-  screen::BOX();
+  screen::box();
   platform::video_memory().write({0xB800, 2 * (10 * 80 + 10)}, '+');
 }
 void show_that_edits_its_text() {
-  screen::SHOW();
+  screen::show();
   binding::arg_text(3)[0] = 'Q';
 }
 void save_over_the_nul() {
-  screen::SAVESCR();
+  screen::save_screen();
   binding::arg_text(5)[binding::arg_text_length(5)] = 'x';
 }
 void save_past_the_nul() {
-  screen::SAVESCR();
+  screen::save_screen();
   binding::arg_text(5)[binding::arg_text_length(5) + 1] = 'x';
 }
 void hide_twice() {
-  input::MOUSEHIDE();
-  input::MOUSEHIDE();
+  input::mouse_hide();
+  input::mouse_hide();
 }
 void altkey_of_two() { binding::return_int(2); }
 void mousekey_storing_a_third() {
-  input::MOUSEKEY();
+  input::mouse_read();
   binding::store_int_arg(7, 3);
 }
+platform::Machine* machine_of_the_case = nullptr;
 void restore_that_sets_the_mode() {
-  screen::RESTSCR();
-  platform::installed_machine().video().set_mode(7);
+  screen::restore_screen();
+  machine_of_the_case->video().set_mode(7);
 }
 
 TEST(CheckedModule, CatchesEachBrokenRule) {
@@ -103,6 +104,7 @@ TEST(CheckedModule, CatchesEachBrokenRule) {
     binding::NameTable names = module_name_table();
     names.add(c.calls.back().name, c.rogue);
     CheckedModule module(names);
+    machine_of_the_case = &module.machine();
     for (std::size_t i = 0; i + 1 < c.calls.size(); ++i) {
       ASSERT_FALSE(module.call(c.calls[i].name, c.calls[i].arguments).fault);
     }

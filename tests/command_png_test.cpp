@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include "hex_page.hpp"
 #include "picture/render.hpp"
-#include "tests/hex_page.hpp"
-#include "tests/png_reading.hpp"
-#include "tests/run_textvid.hpp"
+#include "png_reading.hpp"
+#include "run_textvid.hpp"
 
 namespace textvid::testing {
 namespace {

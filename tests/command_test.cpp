@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "tests/run_textvid.hpp"
+#include "run_textvid.hpp"
 
 namespace textvid::testing {
 namespace {

@@ -16,10 +16,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include "hex_page.hpp"
 #include "picture/png_file.hpp"
 #include "picture/render.hpp"
-#include "tests/hex_page.hpp"
-#include "tests/run_textvid.hpp"
+#include "run_textvid.hpp"
 
 namespace textvid::testing {
 namespace {

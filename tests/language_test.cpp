@@ -28,7 +28,7 @@ struct Case {
 class Language : public ::testing::Test {
  public:
   Language() {
-    module::start_on(machine);
+    module::start_on(machine.pc());
     module::register_functions(names);
     register_runtime_functions(names);
   }

@@ -41,7 +41,7 @@ inline Arg by_reference(binding::Value& variable) {
 class ModuleTest : public ::testing::Test, private platform::TraceSink {
  protected:
   ModuleTest() {
-    module::start_on(machine);
+    module::start_on(machine.pc());
     module::register_functions(names);
     machine.trace_to(this);
   }

@@ -1,5 +1,5 @@
 // MOUSEFACE, MOUSESHOW, MOUSEHIDE, MOUSEKEY and ALTKEY, called by name.
-#include "tests/module_fixture.hpp"
+#include "module_fixture.hpp"
 
 namespace textvid::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "display/cp437.hpp"
+#include "charset/cp437.hpp"
 #include "picture/font_file.hpp"
 #include "picture/picture_error.hpp"
 #include "picture/psf.hpp"
@@ -145,7 +145,7 @@ void write_file(const std::string& path, const Bytes& bytes) {
 TEST(FontFile, ThePcFontHasEveryCodePageGlyph) {
   const Font& font = pc_font();
   for (int byte = 0; byte < 256; ++byte) {
-    EXPECT_TRUE(font.has(display::glyph(static_cast<std::uint8_t>(byte)))) << byte;
+    EXPECT_TRUE(font.has(charset::glyph(static_cast<std::uint8_t>(byte)))) << byte;
   }
 }
 

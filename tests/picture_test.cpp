@@ -13,7 +13,7 @@
 #include "picture/picture_error.hpp"
 #include "picture/png_file.hpp"
 #include "picture/render.hpp"
-#include "tests/png_reading.hpp"
+#include "png_reading.hpp"
 
 namespace textvid::picture {
 namespace {

@@ -1,6 +1,6 @@
 // BOX_ATTR, SAVESCR, RESTSCR and FACESCROLL: cells, buffers, the bracket
 // and the BIOS calls.
-#include "tests/module_fixture.hpp"
+#include "module_fixture.hpp"
 
 namespace textvid::testing {
 namespace {

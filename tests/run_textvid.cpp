@@ -1,4 +1,4 @@
-#include "tests/run_textvid.hpp"
+#include "run_textvid.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -61,7 +61,7 @@ TEST(ScriptCheck, RefusesErrorsOutsideTheText) {
 
 TEST(WorkBudget, RefusesTheCallThatWouldOverspend) {
   platform::Machine machine;
-  module::start_on(machine);
+  module::start_on(machine.pc());
   binding::NameTable names;
   module::register_functions(names);
   add_budgeted_screen_functions(names);

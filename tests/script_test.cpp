@@ -49,7 +49,7 @@ struct Lines : Console {
 class ScriptTest : public ::testing::Test {
  protected:
   ScriptTest() {
-    module::start_on(machine);
+    module::start_on(machine.pc());
     module::register_functions(names);
     register_runtime_functions(names);
   }

@@ -1,6 +1,6 @@
 // SHOW and SHOWFORMAT: cells, attributes, wrapping, the mouse bracket and
 // where video memory is found.
-#include "tests/module_fixture.hpp"
+#include "module_fixture.hpp"
 
 namespace textvid::testing {
 namespace {

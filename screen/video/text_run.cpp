@@ -1,9 +1,9 @@
-#include "screen/video/text_run.hpp"
+#include "text_run.hpp"
 
 #include <cstring>
 
-#include "input/mouse_cursor.hpp"
-#include "screen/video/video.hpp"
+#include "../../input/mouse_cursor.hpp"
+#include "video.hpp"
 
 namespace textvid::screen::video {
 

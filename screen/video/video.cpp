@@ -1,4 +1,6 @@
-#include "screen/video/video.hpp"
+#include "video.hpp"
+
+#include "platform/screen_geometry.hpp"
 
 namespace textvid::screen::video {
 

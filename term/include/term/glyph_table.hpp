@@ -5,7 +5,7 @@
 
 namespace textvid::term {
 
-// Each byte's code page 437 glyph (display::glyph), or '?' where the C
+// Each byte's code page 437 glyph (charset::glyph), or '?' where the C
 // library, in its current LC_CTYPE, does not give the glyph exactly one
 // column: a wider or unknown one would shift the rest of its row.
 std::array<wchar_t, 256> glyph_table();

@@ -4,21 +4,10 @@
 #include <cstdint>
 
 #include "platform/registers.hpp"
+#include "platform/shift_flags.hpp"
 #include "platform/trace.hpp"
 
 namespace textvid::platform {
-
-// Shift-flag bits of the BIOS data area.
-namespace shift_flag {
-inline constexpr std::uint8_t right_shift = 0x01;
-inline constexpr std::uint8_t left_shift = 0x02;
-inline constexpr std::uint8_t ctrl = 0x04;
-inline constexpr std::uint8_t alt = 0x08;
-inline constexpr std::uint8_t scroll_lock = 0x10;
-inline constexpr std::uint8_t num_lock = 0x20;
-inline constexpr std::uint8_t caps_lock = 0x40;
-inline constexpr std::uint8_t insert = 0x80;
-}  // namespace shift_flag
 
 class KeyboardBios {
  public:

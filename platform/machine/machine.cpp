@@ -1,11 +1,6 @@
 #include "platform/machine.hpp"
 
 namespace textvid::platform {
-namespace {
-
-Machine* current = nullptr;
-
-}  // namespace
 
 Registers Machine::interrupt(std::uint8_t vector, Registers in) {
   switch (vector) {
@@ -14,16 +9,6 @@ Registers Machine::interrupt(std::uint8_t vector, Registers in) {
     case 0x33: return mouse_.interrupt(in);
     default: return in;
   }
-}
-
-void install(Machine& machine) { current = &machine; }
-
-Machine& installed_machine() {
-  if (current == nullptr) {
-    static Machine power_on;
-    current = &power_on;
-  }
-  return *current;
 }
 
 }  // namespace textvid::platform

@@ -4,12 +4,12 @@
 namespace textvid::input {
 
 // Resets the driver; 1 and a mouse recorded when it answers, else 0.
-void MOUSEFACE();
+void mouse_reset();
 // Show and hide the cursor, while a mouse is present.
-void MOUSESHOW();
-void MOUSEHIDE();
+void mouse_show();
+void mouse_hide();
 // MOUSEKEY(@row, @column): stores the text cell under the pointer and
 // returns the button mask.
-void MOUSEKEY();
+void mouse_read();
 
 }  // namespace textvid::input

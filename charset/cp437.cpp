@@ -1,8 +1,8 @@
-#include "display/cp437.hpp"
+#include "charset/cp437.hpp"
 
 #include <array>
 
-namespace textvid::display {
+namespace textvid::charset {
 namespace {
 
 // Bytes 00h-1Fh and 80h-FFh; 20h-7Eh are ASCII and 7Fh is a house.
@@ -54,4 +54,4 @@ std::optional<std::uint8_t> from_unicode(char32_t character) {
   return std::nullopt;
 }
 
-}  // namespace textvid::display
+}  // namespace textvid::charset

@@ -71,6 +71,9 @@ class CheckedModule : private platform::TraceSink {
   void set_mouse_installed(bool installed);
   void set_mouse_state(platform::MouseDriver::State state);
   void set_shift_flags(std::uint8_t flags);
+  // The machine itself, for a check of these checks that plays a host
+  // changing it behind their back.
+  platform::Machine& machine() { return guarded_.machine(); }
   // Variable `variable` (0 to 3) takes a number, string, NIL or logical.
   void assign(int variable, binding::Value value);
 

@@ -4,6 +4,6 @@
 namespace textvid::input {
 
 // 1 while Alt is held with neither Ctrl nor a Shift key, else 0.
-void ALTKEY();
+void alt_key();
 
 }  // namespace textvid::input

@@ -1,13 +1,14 @@
 // The emulated PC: video memory, the video and keyboard BIOS and a mouse
 // driver, with their trace. The host builds one, sets it up through the
 // host face of each part, installs it, and reads the displayed page back;
-// the module reaches it only through pc.hpp.
+// the module reaches it only through its guest face, pc().
 #pragma once
 
 #include <cstdint>
 
 #include "platform/keyboard_bios.hpp"
 #include "platform/mouse_driver.hpp"
+#include "platform/pc.hpp"
 #include "platform/registers.hpp"
 #include "platform/trace.hpp"
 #include "platform/video_bios.hpp"
@@ -31,18 +32,29 @@ class Machine {
   MouseDriver& mouse() { return mouse_; }
   // Service calls are traced to `sink` (null: not traced).
   void trace_to(TraceSink* sink) { trace_.attach(sink); }
+  // The machine as a program running on it sees it, to install.
+  Pc& pc() { return guest_; }
 
  private:
+  class Guest final : public Pc {
+   public:
+    explicit Guest(Machine& machine) : machine_(machine) {}
+    Registers interrupt(std::uint8_t vector, Registers in) override {
+      return machine_.interrupt(vector, in);
+    }
+    VideoMemory& memory() override { return machine_.memory_; }
+
+   private:
+    Machine& machine_;
+  };
+
+  // The first member: the bytes just below the window lie outside the machine.
   VideoMemory memory_;
   Trace trace_;
   VideoBios video_{memory_, trace_};
   KeyboardBios keyboard_{trace_};
   MouseDriver mouse_{trace_};
+  Guest guest_{*this};
 };
-
-// The machine the module's calls reach from now on. Until a host installs
-// one, a machine fresh from power-on stands in.
-void install(Machine& machine);
-Machine& installed_machine();
 
 }  // namespace textvid::platform

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "binding/name_table.hpp"
-#include "platform/machine.hpp"
+#include "platform/pc.hpp"
 
 namespace textvid::module {
 
@@ -15,8 +15,8 @@ void register_functions(binding::NameTable& table);
 // start of the process.
 void reset_state();
 
-// Installs `machine` as the PC the module's calls reach and resets the
-// module's state: a process starting on that machine.
-void start_on(platform::Machine& machine);
+// Installs `pc` as the PC the module's calls reach and resets the
+// module's state: a process starting on that PC.
+void start_on(platform::Pc& pc);
 
 }  // namespace textvid::module

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace textvid::display {
+namespace textvid::charset {
 
 // The character a PC shows for `byte`: the box-drawing, shading, accented
 // and Greek characters above 7Fh, the glyphs of 01h-1Fh (smileys, card
@@ -16,4 +16,4 @@ char32_t glyph(std::uint8_t byte);
 // that byte. None for characters code page 437 does not have.
 std::optional<std::uint8_t> from_unicode(char32_t character);
 
-}  // namespace textvid::display
+}  // namespace textvid::charset

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace textvid::display {
+namespace textvid::charset {
 
 void append_utf8(std::string& out, char32_t character);
 
@@ -14,4 +14,4 @@ void append_utf8(std::string& out, char32_t character);
 // none for a malformed or truncated sequence (position then moves one byte).
 std::optional<char32_t> next_utf8(std::string_view text, std::size_t& position);
 
-}  // namespace textvid::display
+}  // namespace textvid::charset

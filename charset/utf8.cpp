@@ -1,6 +1,6 @@
-#include "display/utf8.hpp"
+#include "charset/utf8.hpp"
 
-namespace textvid::display {
+namespace textvid::charset {
 
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -42,4 +42,4 @@ std::optional<char32_t> next_utf8(std::string_view text, std::size_t& position) 
   return c;
 }
 
-}  // namespace textvid::display
+}  // namespace textvid::charset
