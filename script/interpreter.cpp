@@ -155,8 +155,17 @@ class Interpreter final : public Roots {
     if (n.kind == NodeKind::block) return execute_block(n);
     count_step(n.position);
     switch (n.kind) {
-      case NodeKind::assign_global: assign(globals_[static_cast<std::size_t>(n.a)], n.b); break;
-      case NodeKind::assign_local: assign(local(n.a), n.b); break;
+      case NodeKind::assign_global:
+      case NodeKind::assign_local: {
+        Value& slot = n.kind == NodeKind::assign_global ? globals_[static_cast<std::size_t>(n.a)]
+                                                         : local(n.a);
+        if (n.shape == Shape::appends) {
+          append(slot, node(n.b));
+        } else {
+          assign(slot, n.b);
+        }
+        break;
+      }
       case NodeKind::assign_element: assign_element(n); break;
       case NodeKind::evaluate: {
         Temp temp;
@@ -199,6 +208,31 @@ class Interpreter final : public Roots {
     Temp temp;
     const Eval e = evaluate(expression, temp);
     put(slot, e, temp, node(expression).position);
+  }
+
+  // x := x + e, x grown in place (see Shape::appends).
+  void append(Value& slot, const Node& plus) {
+    Temp temp;
+    const Eval right = evaluate(plus.b, temp);
+    double* number = slot.if_number();
+    if (number != nullptr && right.is_number()) {
+      const double sum = *number + right.number;
+      if (!std::isfinite(sum)) beyond_the_largest(plus);
+      *number = sum;
+      return;
+    }
+    if (slot.is_string() && right.is_value() && right.value()->is_string()) {
+      const std::string& tail = right.value()->string();
+      if (slot.string().size() + tail.size() > max_string_length) {
+        fail(plus.position, "'+' would make a string longer than 65535 bytes");
+      }
+      charge(plus.position, tail.size());
+      slot.string() += tail;
+      return;
+    }
+    Temp left_temp, result_temp;
+    const Eval result = mixed(plus, Eval::of_value(slot), right, left_temp, result_temp);
+    put(slot, result, result_temp, plus.position);
   }
 
   // Stores `e` into `slot`: a fresh value moves, anything else copies (an
@@ -289,6 +323,8 @@ class Interpreter final : public Roots {
   }
 
   bool condition(NodeIndex index) {
+    bool test;
+    if (node(index).shape == Shape::numeric_test && numeric_test(node(index), test)) return test;
     Temp temp;
     const Eval e = evaluate(index, temp);
     if (!e.is_logical()) {
@@ -298,6 +334,8 @@ class Interpreter final : public Roots {
   }
 
   double number(NodeIndex index, const char* what) {
+    double value;
+    if (node(index).shape == Shape::numeric_value && numeric_operand(index, value)) return value;
     Temp temp;
     const Eval e = evaluate(index, temp);
     if (!e.is_number()) {
@@ -316,18 +354,18 @@ class Interpreter final : public Roots {
       case NodeKind::logical: return Eval::of_logical(n.a != 0);
       case NodeKind::global: return Eval::of_value(globals_[static_cast<std::size_t>(n.a)]);
       case NodeKind::local: return Eval::of_value(local(n.a));
-      case NodeKind::add: return binary<NodeKind::add>(n, temp);
-      case NodeKind::subtract: return binary<NodeKind::subtract>(n, temp);
-      case NodeKind::multiply: return binary<NodeKind::multiply>(n, temp);
-      case NodeKind::divide: return binary<NodeKind::divide>(n, temp);
-      case NodeKind::modulo: return binary<NodeKind::modulo>(n, temp);
-      case NodeKind::equal: return binary<NodeKind::equal>(n, temp);
-      case NodeKind::exactly_equal: return binary<NodeKind::exactly_equal>(n, temp);
-      case NodeKind::not_equal: return binary<NodeKind::not_equal>(n, temp);
-      case NodeKind::less: return binary<NodeKind::less>(n, temp);
-      case NodeKind::less_equal: return binary<NodeKind::less_equal>(n, temp);
-      case NodeKind::greater: return binary<NodeKind::greater>(n, temp);
-      case NodeKind::greater_equal: return binary<NodeKind::greater_equal>(n, temp);
+      case NodeKind::add: return operation<NodeKind::add>(n, temp);
+      case NodeKind::subtract: return operation<NodeKind::subtract>(n, temp);
+      case NodeKind::multiply: return operation<NodeKind::multiply>(n, temp);
+      case NodeKind::divide: return operation<NodeKind::divide>(n, temp);
+      case NodeKind::modulo: return operation<NodeKind::modulo>(n, temp);
+      case NodeKind::equal: return operation<NodeKind::equal>(n, temp);
+      case NodeKind::exactly_equal: return operation<NodeKind::exactly_equal>(n, temp);
+      case NodeKind::not_equal: return operation<NodeKind::not_equal>(n, temp);
+      case NodeKind::less: return operation<NodeKind::less>(n, temp);
+      case NodeKind::less_equal: return operation<NodeKind::less_equal>(n, temp);
+      case NodeKind::greater: return operation<NodeKind::greater>(n, temp);
+      case NodeKind::greater_equal: return operation<NodeKind::greater_equal>(n, temp);
       case NodeKind::and_:
       case NodeKind::or_: return logical(n, temp);
       case NodeKind::unary: return unary(n, temp);
@@ -415,6 +453,84 @@ class Interpreter final : public Roots {
   [[noreturn]] void wrong_types(const Node& n, const Eval& left, const Eval& right) const {
     fail(n.position, std::string("'") + spelling(n.op) + "' cannot take " + type_name(left) +
                          " and " + type_name(right));
+  }
+
+  // Numeric shapes are computed on doubles alone; when a variable in them
+  // is not a number, or an error is due, the general way runs instead (it
+  // may, as nothing in them has side effects) and says what is wrong.
+  template <NodeKind kind>
+  Eval operation(const Node& n, Temp& temp) {
+    if (n.shape == Shape::numeric_value) {
+      double value;
+      if (numeric_value(n, value)) return Eval::of_number(value);
+    } else if (n.shape == Shape::numeric_test) {
+      bool test;
+      if (numeric_test(n, test)) return Eval::of_logical(test);
+    }
+    return binary<kind>(n, temp);
+  }
+
+  bool numeric_value(const Node& n, double& out) {
+    double a, b;
+    switch (n.kind) {
+      case NodeKind::number: out = program_.numbers[static_cast<std::size_t>(n.a)]; return true;
+      case NodeKind::global: return number_in(globals_[static_cast<std::size_t>(n.a)], out);
+      case NodeKind::local: return number_in(local(n.a), out);
+      case NodeKind::unary:
+        if (!numeric_value(node(n.a), a)) return false;
+        out = -a;
+        return true;
+      default: break;
+    }
+    if (!numeric_operand(n.a, a) || !numeric_operand(n.b, b)) return false;
+    switch (n.kind) {
+      case NodeKind::add: out = a + b; break;
+      case NodeKind::subtract: out = a - b; break;
+      case NodeKind::multiply: out = a * b; break;
+      case NodeKind::divide:
+        if (b == 0) return false;
+        out = a / b;
+        break;
+      default:
+        if (b == 0) return false;
+        out = remainder(n, a, b);
+        break;
+    }
+    return std::isfinite(out);
+  }
+
+  // A numeric value's operand: literals and the main program's variables
+  // read here, without a call.
+  bool numeric_operand(NodeIndex index, double& out) {
+    const Node& n = node(index);
+    if (n.kind == NodeKind::number) {
+      out = program_.numbers[static_cast<std::size_t>(n.a)];
+      return true;
+    }
+    if (n.kind == NodeKind::global) return number_in(globals_[static_cast<std::size_t>(n.a)], out);
+    return numeric_value(n, out);
+  }
+
+  static bool number_in(const Value& value, double& out) {
+    const double* number = value.if_number();
+    if (number == nullptr) return false;
+    out = *number;
+    return true;
+  }
+
+  bool numeric_test(const Node& n, bool& out) {
+    double a, b;
+    if (!numeric_operand(n.a, a) || !numeric_operand(n.b, b)) return false;
+    switch (n.kind) {
+      case NodeKind::equal:
+      case NodeKind::exactly_equal: out = a == b; break;
+      case NodeKind::not_equal: out = a != b; break;
+      case NodeKind::less: out = a < b; break;
+      case NodeKind::less_equal: out = a <= b; break;
+      case NodeKind::greater: out = a > b; break;
+      default: out = a >= b; break;
+    }
+    return true;
   }
 
   // Two numbers take the short way; anything else goes out of line.

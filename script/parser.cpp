@@ -97,6 +97,9 @@ class Parser {
   bool has_call(NodeIndex index) const {
     return index >= 0 && program_.nodes[static_cast<std::size_t>(index)].has_call != 0;
   }
+  bool numeric(NodeIndex index) const {
+    return program_.nodes[static_cast<std::size_t>(index)].shape == Shape::numeric_value;
+  }
   // A node whose children are the run `children` in lists.
   NodeIndex add_list(Node node, const std::vector<NodeIndex>& children) {
     node.a = static_cast<std::int32_t>(program_.lists.size());
@@ -127,13 +130,14 @@ class Parser {
   // A variable node: the running function's local of that name, else the
   // main program's variable.
   NodeIndex variable(const Token& name) {
-    if (const auto it = locals_.find(upper(name.text)); it != locals_.end()) {
-      Node n = make(NodeKind::local, name.position);
-      n.a = it->second;
-      return add(n);
-    }
     Node n = make(NodeKind::global, name.position);
-    n.a = global_slot(name.text);
+    n.shape = Shape::numeric_value;
+    if (const auto it = locals_.find(upper(name.text)); it != locals_.end()) {
+      n.kind = NodeKind::local;
+      n.a = it->second;
+    } else {
+      n.a = global_slot(name.text);
+    }
     return add(n);
   }
   void declare_local(const Token& name) {
@@ -229,9 +233,12 @@ class Parser {
     }
     return statements;
   }
+  // A block of one statement is that statement.
   NodeIndex block(std::initializer_list<TokenKind> closers) {
     const Position start = peek().position;
-    return add_list(make(NodeKind::block, start), statements_until(closers));
+    const std::vector<NodeIndex> statements = statements_until(closers);
+    if (statements.size() == 1) return statements[0];
+    return add_list(make(NodeKind::block, start), statements);
   }
 
   struct Nested {
@@ -450,7 +457,32 @@ class Parser {
                      position);
     stmt.a = to.kind == NodeKind::index ? target : to.a;
     stmt.b = value;
+    if (appends(to, value)) stmt.shape = Shape::appends;
     return add(stmt);
+  }
+
+  // x := x + e, where nothing e does can change x: no user function, no
+  // `@`, and x not lent to a native function. The nodes of e are the run
+  // after x's own node, e itself last.
+  bool appends(const Node& target, NodeIndex value) const {
+    if (target.kind != NodeKind::global && target.kind != NodeKind::local) return false;
+    const Node& plus = program_.nodes[static_cast<std::size_t>(value)];
+    if (plus.kind != NodeKind::add) return false;
+    const Node& left = program_.nodes[static_cast<std::size_t>(plus.a)];
+    if (left.kind != target.kind || left.a != target.a) return false;
+    for (NodeIndex i = plus.a + 1; i <= plus.b; ++i) {
+      const Node& inside = program_.nodes[static_cast<std::size_t>(i)];
+      if (inside.kind == NodeKind::user_call || inside.kind == NodeKind::reference) return false;
+      if (inside.kind == NodeKind::native_call) {
+        for (std::uint32_t k = 0; k < inside.count; ++k) {
+          const NodeIndex argument = program_.lists[inside.a + k];
+          if (argument < 0) continue;
+          const Node& lent = program_.nodes[static_cast<std::size_t>(argument)];
+          if (lent.kind == target.kind && lent.a == target.a) return false;
+        }
+      }
+    }
+    return true;
   }
 
   // Expressions ---------------------------------------------------------
@@ -487,6 +519,10 @@ class Parser {
     n.a = left;
     n.b = right;
     n.has_call = (has_call(left) || has_call(right)) ? 1 : 0;
+    if (numeric(left) && numeric(right)) {
+      if (n.kind >= NodeKind::add && n.kind <= NodeKind::modulo) n.shape = Shape::numeric_value;
+      if (n.kind >= NodeKind::equal && n.kind <= NodeKind::greater_equal) n.shape = Shape::numeric_test;
+    }
     return add(n, std::max(depth(left), depth(right)) + 1);
   }
   NodeIndex unary(TokenKind op, Position position, NodeIndex operand) {
@@ -494,6 +530,7 @@ class Parser {
     n.op = op;
     n.a = operand;
     n.has_call = has_call(operand) ? 1 : 0;
+    if (op == TokenKind::minus && numeric(operand)) n.shape = Shape::numeric_value;
     return add(n, depth(operand) + 1);
   }
 
@@ -570,6 +607,7 @@ class Parser {
     switch (token.kind) {
       case TokenKind::number:
         n.kind = NodeKind::number;
+        n.shape = Shape::numeric_value;
         n.a = static_cast<std::int32_t>(program_.numbers.size());
         program_.numbers.push_back(token.number);
         return add(n);

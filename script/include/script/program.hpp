@@ -53,10 +53,23 @@ enum class NodeKind : std::uint8_t {
   quit,
 };
 
+// What the interpreter may assume of a node beyond its kind.
+enum class Shape : std::uint8_t {
+  general,
+  // Numbers, variables, and arithmetic on them: a number whenever its
+  // variables hold numbers, computed without calls or side effects.
+  numeric_value,
+  // A comparison of two numeric values.
+  numeric_test,
+  // `x := x + e` where nothing in e can change x: x may grow in place.
+  appends,
+};
+
 struct Node {
   NodeKind kind = NodeKind::nil;
   TokenKind op = TokenKind::plus;
-  std::uint16_t has_call = 0;  // 1 when evaluating it may call a function
+  std::uint8_t has_call = 0;  // 1 when evaluating it may call a function
+  Shape shape = Shape::general;
   std::uint32_t count = 0;
   std::int32_t a = -1;
   std::int32_t b = -1;
