@@ -184,10 +184,11 @@ class Interpreter final : public Roots {
       case NodeKind::exit: return Flow::exit_loop;
       case NodeKind::loop: return Flow::next_iteration;
       case NodeKind::return_:
-        returned_ = Value();
         if (n.a >= 0) {
           Temp temp;
           put(returned_, evaluate(n.a, temp), temp, n.position);
+        } else {
+          returned_ = Value();
         }
         return Flow::return_;
       case NodeKind::quit: throw Quit{};
@@ -775,20 +776,28 @@ class Interpreter final : public Roots {
     }
     const ValueStack::Mark mark = locals_.mark();
     Value* frame = locals_.push(static_cast<std::size_t>(callee.locals));
-    // Leaves the frame all NIL for its next use, however the call ends.
+    // Lets go of the frame's strings, arrays and references however the
+    // call ends; numbers stay for the next call to overwrite in place.
     struct Frame {
       Interpreter& self;
       Value* values;
       std::int32_t count;
       ValueStack::Mark mark;
       ~Frame() {
-        for (std::int32_t i = 0; i < count; ++i) values[i] = Value();
+        for (std::int32_t i = 0; i < count; ++i) {
+          if (values[i].is_string() || values[i].is_array() || values[i].is_reference()) {
+            values[i] = Value();
+          }
+        }
         self.locals_.pop(mark);
       }
     } const guard{*this, frame, callee.locals, mark};
-    for (std::uint32_t i = 0; i < n.count; ++i) {
-      const NodeIndex argument = list(n, i);
-      if (argument < 0) continue;
+    for (std::int32_t i = 0; i < callee.locals; ++i) {
+      const NodeIndex argument = static_cast<std::uint32_t>(i) < n.count ? list(n, static_cast<std::uint32_t>(i)) : -1;
+      if (argument < 0) {
+        if (!frame[i].is_nil()) frame[i] = Value();  // missing arguments and LOCALs start NIL
+        continue;
+      }
       const Node& a = node(argument);
       if (a.kind == NodeKind::reference) {
         frame[i] = binding::Reference{referenced(a)};
@@ -812,12 +821,14 @@ class Interpreter final : public Roots {
     function_ = &callee;
     frame_ = frame;
     ++depth_;
+    Flow flow = Flow::next;
     try {
-      execute(callee.body);
+      flow = execute(callee.body);
     } catch (ScriptError& error) {
       error.add_caller(program_.file, n.position, caller->name);
       throw;
     }
+    if (flow != Flow::return_) return Eval::of_value(nil_value);  // the end of the body
     if (const double* number = returned_.if_number()) return Eval::of_number(*number);
     if (returned_.is_logical()) return Eval::of_logical(returned_.logical());
     temp = std::move(returned_);

@@ -71,9 +71,16 @@ TEST_F(Language, FunctionsAndProcedures) {
       // Fewer arguments than parameters: the rest NIL; missing ones too.
       {"? Types(1), Types(), Types(, 2)\nFUNCTION Types(a, b)\nRETURN VALTYPE(a) + VALTYPE(b)\n",
        "NU UU UN"},
-      // A PROCEDURE returns NIL; falling off a FUNCTION's end too.
-      {"? Nothing(), Quiet()\nPROCEDURE Nothing()\nRETURN\nFUNCTION Quiet()\n  x := 1\n",
-       "NIL NIL"},
+      // A PROCEDURE returns NIL; falling off a FUNCTION's end too, whatever
+      // an earlier call returned.
+      {"? One(), Nothing(), One(), Quiet()\nPROCEDURE Nothing()\nRETURN\nFUNCTION Quiet()\n  x := 1\n"
+       "FUNCTION One()\nRETURN 1\n",
+       "1 NIL 1 NIL"},
+      // Each call's locals and missing arguments start NIL, whatever the
+      // last call left in them.
+      {"? Keep(5), Keep(), Keep(\"s\"), Keep()\nFUNCTION Keep(a)\n  LOCAL b\n  b := IIF(b == NIL, 0, 99)\n"
+       "RETURN VALTYPE(a) + STR(b, 1)\n",
+       "N0 U0 C0 U0"},
       // By reference, as the module's functions take it; through two calls.
       {"a := 1\nb := \"x\"\nOuter(@a, @b)\n? a, b\n"
        "PROCEDURE Outer(p, q)\n  Inner(@p)\n  q := q + \"y\"\nRETURN\n"
