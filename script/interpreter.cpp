@@ -85,6 +85,7 @@ class Interpreter final : public Roots {
         limits_(limits),
         heap_(limits.max_memory, *this),
         globals_(program.variable_names.size()),
+        numeric_stack_(program.numeric_depth + 1),
         next_check_(first_check()),
         stack_floor_(stack_floor()) {}
 
@@ -324,8 +325,9 @@ class Interpreter final : public Roots {
   }
 
   bool condition(NodeIndex index) {
-    bool test;
-    if (node(index).shape == Shape::numeric_test && numeric_test(node(index), test)) return test;
+    const Node& n = node(index);
+    double test;
+    if (n.shape == Shape::numeric_test && n.count != 0 && run_numeric(n.count, test)) return test != 0;
     Temp temp;
     const Eval e = evaluate(index, temp);
     if (!e.is_logical()) {
@@ -335,8 +337,10 @@ class Interpreter final : public Roots {
   }
 
   double number(NodeIndex index, const char* what) {
+    const Node& n = node(index);
     double value;
-    if (node(index).shape == Shape::numeric_value && numeric_operand(index, value)) return value;
+    if (n.kind == NodeKind::number) return program_.numbers[static_cast<std::size_t>(n.a)];
+    if (n.shape == Shape::numeric_value && n.count != 0 && run_numeric(n.count, value)) return value;
     Temp temp;
     const Eval e = evaluate(index, temp);
     if (!e.is_number()) {
@@ -456,81 +460,64 @@ class Interpreter final : public Roots {
                          " and " + type_name(right));
   }
 
-  // Numeric shapes are computed on doubles alone; when a variable in them
-  // is not a number, or an error is due, the general way runs instead (it
-  // may, as nothing in them has side effects) and says what is wrong.
+  // Numeric expressions run their flat code on doubles alone; when a
+  // variable in them is not a number, or an error is due, the general way
+  // runs instead (it may, as nothing in them has side effects) and says
+  // what is wrong.
   template <NodeKind kind>
   Eval operation(const Node& n, Temp& temp) {
-    if (n.shape == Shape::numeric_value) {
-      double value;
-      if (numeric_value(n, value)) return Eval::of_number(value);
-    } else if (n.shape == Shape::numeric_test) {
-      bool test;
-      if (numeric_test(n, test)) return Eval::of_logical(test);
+    double value;
+    if (n.count != 0 && run_numeric(n.count, value)) {
+      return n.shape == Shape::numeric_test ? Eval::of_logical(value != 0) : Eval::of_number(value);
     }
     return binary<kind>(n, temp);
   }
 
-  bool numeric_value(const Node& n, double& out) {
-    double a, b;
-    switch (n.kind) {
-      case NodeKind::number: out = program_.numbers[static_cast<std::size_t>(n.a)]; return true;
-      case NodeKind::global: return number_in(globals_[static_cast<std::size_t>(n.a)], out);
-      case NodeKind::local: return number_in(local(n.a), out);
-      case NodeKind::unary:
-        if (!numeric_value(node(n.a), a)) return false;
-        out = -a;
-        return true;
-      default: break;
+  bool run_numeric(std::uint32_t code, double& out) {
+    double* top = numeric_stack_.data();  // one past the top
+    for (const NumericOp* op = &program_.numeric_code[code - 1];; ++op) {
+      switch (op->kind) {
+        case NumericOpKind::number: *top++ = program_.numbers[static_cast<std::size_t>(op->arg)]; break;
+        case NumericOpKind::global:
+          if (!number_in(globals_[static_cast<std::size_t>(op->arg)], *top)) return false;
+          ++top;
+          break;
+        case NumericOpKind::local:
+          if (!number_in(local(op->arg), *top)) return false;
+          ++top;
+          break;
+        case NumericOpKind::negate: top[-1] = -top[-1]; break;
+        case NumericOpKind::add: --top; top[-1] += top[0]; break;
+        case NumericOpKind::subtract: --top; top[-1] -= top[0]; break;
+        case NumericOpKind::multiply: --top; top[-1] *= top[0]; break;
+        case NumericOpKind::divide:
+          --top;
+          if (top[0] == 0) return false;
+          top[-1] /= top[0];
+          break;
+        case NumericOpKind::modulo:
+          --top;
+          if (top[0] == 0) return false;
+          top[-1] = remainder_of(top[-1], top[0]);
+          break;
+        case NumericOpKind::equal: --top; top[-1] = top[-1] == top[0]; break;
+        case NumericOpKind::not_equal: --top; top[-1] = top[-1] != top[0]; break;
+        case NumericOpKind::less: --top; top[-1] = top[-1] < top[0]; break;
+        case NumericOpKind::less_equal: --top; top[-1] = top[-1] <= top[0]; break;
+        case NumericOpKind::greater: --top; top[-1] = top[-1] > top[0]; break;
+        case NumericOpKind::greater_equal: --top; top[-1] = top[-1] >= top[0]; break;
+        case NumericOpKind::end: out = top[-1]; return true;
+      }
+      // Finite operands give a finite result or an error the general way
+      // reports; comparisons give 0 or 1.
+      if (!std::isfinite(top[-1])) return false;
     }
-    if (!numeric_operand(n.a, a) || !numeric_operand(n.b, b)) return false;
-    switch (n.kind) {
-      case NodeKind::add: out = a + b; break;
-      case NodeKind::subtract: out = a - b; break;
-      case NodeKind::multiply: out = a * b; break;
-      case NodeKind::divide:
-        if (b == 0) return false;
-        out = a / b;
-        break;
-      default:
-        if (b == 0) return false;
-        out = remainder(n, a, b);
-        break;
-    }
-    return std::isfinite(out);
-  }
-
-  // A numeric value's operand: literals and the main program's variables
-  // read here, without a call.
-  bool numeric_operand(NodeIndex index, double& out) {
-    const Node& n = node(index);
-    if (n.kind == NodeKind::number) {
-      out = program_.numbers[static_cast<std::size_t>(n.a)];
-      return true;
-    }
-    if (n.kind == NodeKind::global) return number_in(globals_[static_cast<std::size_t>(n.a)], out);
-    return numeric_value(n, out);
   }
 
   static bool number_in(const Value& value, double& out) {
     const double* number = value.if_number();
     if (number == nullptr) return false;
     out = *number;
-    return true;
-  }
-
-  bool numeric_test(const Node& n, bool& out) {
-    double a, b;
-    if (!numeric_operand(n.a, a) || !numeric_operand(n.b, b)) return false;
-    switch (n.kind) {
-      case NodeKind::equal:
-      case NodeKind::exactly_equal: out = a == b; break;
-      case NodeKind::not_equal: out = a != b; break;
-      case NodeKind::less: out = a < b; break;
-      case NodeKind::less_equal: out = a <= b; break;
-      case NodeKind::greater: out = a > b; break;
-      default: out = a >= b; break;
-    }
     return true;
   }
 
@@ -615,9 +602,13 @@ class Interpreter final : public Roots {
     fail(n.position, std::string("'") + spelling(n.op) + "' gives a number beyond the largest");
   }
 
-  // a % b with the sign of a, as fmod; whole numbers take the integer path.
   double remainder(const Node& n, double a, double b) const {
     if (b == 0) fail(n.position, "division by zero");
+    return remainder_of(a, b);
+  }
+
+  // a % b with the sign of a, as fmod; whole numbers take the integer path.
+  static double remainder_of(double a, double b) {
     constexpr double exact = 9007199254740992.0;  // 2^53: whole numbers up to it are exact
     if (a > -exact && a < exact && b > -exact && b < exact) {
       const auto ia = static_cast<std::int64_t>(a);
@@ -846,6 +837,7 @@ class Interpreter final : public Roots {
   ValueStack locals_;   // frames of the calls in progress
   ValueStack staging_;          // arguments of native calls in progress
   ValueStack literal_staging_;  // their copies of string literals
+  std::vector<double> numeric_stack_;  // for run_numeric
   std::vector<Value*> pointers_;
   Value* frame_ = nullptr;
   const Function* function_ = nullptr;

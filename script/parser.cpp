@@ -41,6 +41,7 @@ class Parser {
     program_.functions[0].body = body_of_function();
     while (!at(TokenKind::end_of_file)) definition();
     check_calls();
+    compile_numeric_code(program_);
     return std::move(program_);
   }
 

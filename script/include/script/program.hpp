@@ -76,6 +76,24 @@ struct Node {
   Position position;
 };
 
+// Numeric expressions (Shape::numeric_value or numeric_test not inside
+// another one) are also compiled to a flat postfix run of these, which the
+// interpreter executes on a stack of doubles.
+enum class NumericOpKind : std::uint8_t {
+  number,  // push numbers[arg]
+  global,  // push globals slot arg (when it holds a number)
+  local,   // push the running function's slot arg (likewise)
+  negate,
+  add, subtract, multiply, divide, modulo,  // on the top two
+  equal, not_equal, less, less_equal, greater, greater_equal,  // likewise, 1 or 0
+  end,     // the top is the result
+};
+
+struct NumericOp {
+  NumericOpKind kind = NumericOpKind::end;
+  std::int32_t arg = 0;
+};
+
 struct Function {
   std::string name;  // as first written
   bool procedure = false;
@@ -95,6 +113,15 @@ struct Program {
   std::vector<std::string> native_names;  // beside natives, for messages
   std::vector<Function> functions;        // functions[0] is the main program
   std::vector<std::string> variable_names;  // the main program's variables, by slot
+  // A numeric expression's code starts at numeric_code[node.count - 1];
+  // node.count is 0 for the others. numeric_depth is the deepest stack any
+  // of them needs.
+  std::vector<NumericOp> numeric_code;
+  std::size_t numeric_depth = 0;
 };
+
+// Compiles every outermost numeric expression of `program` to its
+// numeric_code. Part of loading.
+void compile_numeric_code(Program& program);
 
 }  // namespace textvid::script
