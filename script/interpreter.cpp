@@ -85,7 +85,7 @@ class Interpreter final : public Roots {
         limits_(limits),
         heap_(limits.max_memory, *this),
         globals_(program.variable_names.size()),
-        numeric_stack_(program.numeric_depth + 1),
+        numeric_stack_(program.numeric_depth + 2),
         next_check_(first_check()),
         stack_floor_(stack_floor()) {}
 
@@ -258,7 +258,7 @@ class Interpreter final : public Roots {
 
   // a[i] := v: the value first, so that nothing it calls can move the
   // element it goes into.
-  void assign_element(const Node& n) {
+  [[gnu::noinline]] void assign_element(const Node& n) {
     const Node& target = node(n.a);
     Temp temp;
     const Eval e = evaluate(n.b, temp);
@@ -269,7 +269,7 @@ class Interpreter final : public Roots {
     element(target, array_temp, hold) = std::move(value);
   }
 
-  void print(const Node& n) {
+  [[gnu::noinline]] void print(const Node& n) {
     std::string line;
     for (std::uint32_t i = 0; i < n.count; ++i) {
       if (i > 0) line.push_back(' ');
@@ -289,7 +289,7 @@ class Interpreter final : public Roots {
   static bool leaves(Flow flow) { return flow == Flow::exit_loop || flow == Flow::return_; }
   static Flow after_loop(Flow flow) { return flow == Flow::return_ ? flow : Flow::next; }
 
-  Flow while_loop(const Node& n) {
+  [[gnu::noinline]] Flow while_loop(const Node& n) {
     while (condition(n.a)) {
       const Flow flow = execute(n.b);
       if (leaves(flow)) return after_loop(flow);
@@ -300,7 +300,7 @@ class Interpreter final : public Roots {
 
   // FOR v := start TO limit [STEP step]: the limit and step are evaluated
   // again before each pass, as in xBase.
-  Flow for_loop(const Node& n) {
+  [[gnu::noinline]] Flow for_loop(const Node& n) {
     const Node& variable_node = node(list(n, 0));
     Value& variable = variable_node.kind == NodeKind::local
                           ? local(variable_node.a)
@@ -474,43 +474,45 @@ class Interpreter final : public Roots {
   }
 
   bool run_numeric(std::uint32_t code, double& out) {
-    double* top = numeric_stack_.data();  // one past the top
+    const double* numbers = program_.numbers.data();
+    double* top = numeric_stack_.data() + 1;  // one past the top; [0] is spare, so top[-1] exists
     for (const NumericOp* op = &program_.numeric_code[code - 1];; ++op) {
+      double right = 0;
+      if (op->kind >= NumericOpKind::add) right = op->constant ? numbers[op->arg] : *--top;
+      double& left = top[-1];
       switch (op->kind) {
-        case NumericOpKind::number: *top++ = program_.numbers[static_cast<std::size_t>(op->arg)]; break;
+        case NumericOpKind::number: *top++ = numbers[op->arg]; continue;
         case NumericOpKind::global:
           if (!number_in(globals_[static_cast<std::size_t>(op->arg)], *top)) return false;
           ++top;
-          break;
+          continue;
         case NumericOpKind::local:
           if (!number_in(local(op->arg), *top)) return false;
           ++top;
-          break;
-        case NumericOpKind::negate: top[-1] = -top[-1]; break;
-        case NumericOpKind::add: --top; top[-1] += top[0]; break;
-        case NumericOpKind::subtract: --top; top[-1] -= top[0]; break;
-        case NumericOpKind::multiply: --top; top[-1] *= top[0]; break;
+          continue;
+        case NumericOpKind::end: out = left; return true;
+        case NumericOpKind::negate: left = -left; continue;
+        case NumericOpKind::add: left += right; break;
+        case NumericOpKind::subtract: left -= right; break;
+        case NumericOpKind::multiply: left *= right; break;
         case NumericOpKind::divide:
-          --top;
-          if (top[0] == 0) return false;
-          top[-1] /= top[0];
+          if (right == 0) return false;
+          left /= right;
           break;
         case NumericOpKind::modulo:
-          --top;
-          if (top[0] == 0) return false;
-          top[-1] = remainder_of(top[-1], top[0]);
+          if (right == 0) return false;
+          left = remainder_of(left, right);
           break;
-        case NumericOpKind::equal: --top; top[-1] = top[-1] == top[0]; break;
-        case NumericOpKind::not_equal: --top; top[-1] = top[-1] != top[0]; break;
-        case NumericOpKind::less: --top; top[-1] = top[-1] < top[0]; break;
-        case NumericOpKind::less_equal: --top; top[-1] = top[-1] <= top[0]; break;
-        case NumericOpKind::greater: --top; top[-1] = top[-1] > top[0]; break;
-        case NumericOpKind::greater_equal: --top; top[-1] = top[-1] >= top[0]; break;
-        case NumericOpKind::end: out = top[-1]; return true;
+        case NumericOpKind::equal: left = left == right; continue;
+        case NumericOpKind::not_equal: left = left != right; continue;
+        case NumericOpKind::less: left = left < right; continue;
+        case NumericOpKind::less_equal: left = left <= right; continue;
+        case NumericOpKind::greater: left = left > right; continue;
+        case NumericOpKind::greater_equal: left = left >= right; continue;
       }
-      // Finite operands give a finite result or an error the general way
-      // reports; comparisons give 0 or 1.
-      if (!std::isfinite(top[-1])) return false;
+      // Finite operands give a finite result, or an error the general way
+      // reports.
+      if (!std::isfinite(left)) return false;
     }
   }
 

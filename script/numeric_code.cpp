@@ -39,23 +39,29 @@ std::size_t emit(Program& program, NodeIndex index) {
   const Node& node = program.nodes[static_cast<std::size_t>(index)];
   switch (node.kind) {
     case NodeKind::number:
-      program.numeric_code.push_back({NumericOpKind::number, node.a});
+      program.numeric_code.push_back({NumericOpKind::number, false, node.a});
       return 1;
     case NodeKind::global:
-      program.numeric_code.push_back({NumericOpKind::global, node.a});
+      program.numeric_code.push_back({NumericOpKind::global, false, node.a});
       return 1;
     case NodeKind::local:
-      program.numeric_code.push_back({NumericOpKind::local, node.a});
+      program.numeric_code.push_back({NumericOpKind::local, false, node.a});
       return 1;
     case NodeKind::unary: {
       const std::size_t depth = emit(program, node.a);
-      program.numeric_code.push_back({NumericOpKind::negate, 0});
+      program.numeric_code.push_back({NumericOpKind::negate, false, 0});
       return depth;
     }
     default: {
       const std::size_t left = emit(program, node.a);
+      // A number on the right is the operation's own operand.
+      const Node& right_node = program.nodes[static_cast<std::size_t>(node.b)];
+      if (right_node.kind == NodeKind::number) {
+        program.numeric_code.push_back({operation_of(node.kind), true, right_node.a});
+        return left;
+      }
       const std::size_t right = emit(program, node.b);
-      program.numeric_code.push_back({operation_of(node.kind), 0});
+      program.numeric_code.push_back({operation_of(node.kind), false, 0});
       return std::max(left, right + 1);
     }
   }
@@ -75,7 +81,7 @@ void compile_numeric_code(Program& program) {
     const auto start = static_cast<std::uint32_t>(program.numeric_code.size());
     program.numeric_depth =
         std::max(program.numeric_depth, emit(program, static_cast<NodeIndex>(i)));
-    program.numeric_code.push_back({NumericOpKind::end, 0});
+    program.numeric_code.push_back({NumericOpKind::end, false, 0});
     program.nodes[i].count = start + 1;
   }
 }

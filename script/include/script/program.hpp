@@ -84,13 +84,16 @@ enum class NumericOpKind : std::uint8_t {
   global,  // push globals slot arg (when it holds a number)
   local,   // push the running function's slot arg (likewise)
   negate,
-  add, subtract, multiply, divide, modulo,  // on the top two
-  equal, not_equal, less, less_equal, greater, greater_equal,  // likewise, 1 or 0
   end,     // the top is the result
+  // On the top and the right operand: the one below it, or numbers[arg]
+  // when `constant`. Comparisons give 1 or 0.
+  add, subtract, multiply, divide, modulo,
+  equal, not_equal, less, less_equal, greater, greater_equal,
 };
 
 struct NumericOp {
   NumericOpKind kind = NumericOpKind::end;
+  bool constant = false;
   std::int32_t arg = 0;
 };
 
