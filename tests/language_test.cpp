@@ -178,6 +178,10 @@ TEST_F(Language, RuntimeFunctions) {
       {"? ROUND(2.456, 2), ROUND(-2.5, 0), ROUND(1250, -2), ROUND(2.5, 0), ROUND(7, -3)",
        "2.46 -3 1300 3 0"},
       {"? LEN(TIME()), SUBSTR(TIME(), 3, 1), SECONDS() >= 0 .AND. SECONDS() < 86400", "8 : .T."},
+      // Sizes and counts from huge numbers are clamped or refused, never cast.
+      {"big := VAL(\"1\" + REPLICATE(\"0\", 300))\n"
+       "? LEN(STR(1, big)), STR(1.5, 5, big), LEN(SPACE(-big)), SUBSTR(\"abc\", big), SUBSTR(\"abc\", -big, big)",
+       "64 ***** 0  abc"},
   });
 }
 
@@ -232,6 +236,14 @@ TEST_F(Language, ErrorsAndTheirPositions) {
       // Numbers stay finite; sizes and counts are checked.
       {"x := 1\nDO WHILE .T.\n  x := x * -2\nENDDO\n", "t.prg:3:10: error: '*' gives a number beyond the largest"},
       {"? 1" + std::string(400, '0') + "\n", "t.prg:1:3: error: number too large"},
+      {"big := VAL(\"1\" + REPLICATE(\"0\", 308))\nFOR i := 0 TO big STEP big\nNEXT\n",
+       "t.prg:2:1: error: FOR variable passes the largest number"},
+      {"big := VAL(\"1\" + REPLICATE(\"0\", 308))\n? big + big\n",
+       "t.prg:2:7: error: '+' gives a number beyond the largest"},
+      {"big := VAL(\"1\" + REPLICATE(\"0\", 308))\nx := {big}\n? x[1] * 10\n",
+       "t.prg:3:8: error: '*' gives a number beyond the largest"},
+      {"big := VAL(\"1\" + REPLICATE(\"0\", 308))\ns := big\ns := s + big\n",
+       "t.prg:3:8: error: '+' gives a number beyond the largest"},
       {"? 10 / 0\n", "t.prg:1:6: error: division by zero"},
       {"? 10 % 0\n", "t.prg:1:6: error: division by zero"},
       {"? VAL(\"1\" + REPLICATE(\"0\", 400))\n", "t.prg:1:3: error: VAL gives a number beyond the largest"},
