@@ -37,7 +37,7 @@ class SilentConsole : public script::Console {
 }
 
 void register_pair(const ScriptProgram& program, const EmulatedPc& pc) {
-  const Case benchmark_case{"script", program.label};
+  const Case& benchmark_case = program.benchmark_case;
   benchmark::RegisterBenchmark(
       benchmark_case.name(module_implementation).c_str(),
       [&program, &pc](benchmark::State& state) {
@@ -54,7 +54,7 @@ void register_pair(const ScriptProgram& program, const EmulatedPc& pc) {
             for (auto _ : state) script::run(loaded, console);
           }
         } catch (const script::ScriptError& error) {
-          fail(std::string(program.label), error.what());
+          fail(std::string(program.benchmark_case.label), error.what());
         }
         state.counters["calls"] = program.passes;
       });
@@ -66,18 +66,18 @@ void register_pair(const ScriptProgram& program, const EmulatedPc& pc) {
         if (program.load_only) {
           for (auto _ : state) {
             if (luaL_loadstring(lua, source.c_str()) != LUA_OK) {
-              fail("Lua " + std::string(program.label), lua_tostring(lua, -1));
+              fail("Lua " + std::string(program.benchmark_case.label), lua_tostring(lua, -1));
             }
             lua_pop(lua, 1);
           }
         } else {
           if (luaL_loadstring(lua, source.c_str()) != LUA_OK) {
-            fail("Lua " + std::string(program.label), lua_tostring(lua, -1));
+            fail("Lua " + std::string(program.benchmark_case.label), lua_tostring(lua, -1));
           }
           for (auto _ : state) {
             lua_pushvalue(lua, -1);  // the loaded chunk stays for the next run
             if (lua_pcall(lua, 0, 0, 0) != LUA_OK) {
-              fail("Lua " + std::string(program.label), lua_tostring(lua, -1));
+              fail("Lua " + std::string(program.benchmark_case.label), lua_tostring(lua, -1));
             }
           }
         }

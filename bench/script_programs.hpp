@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "cases.hpp"
+
 namespace textvid::bench {
 
 struct ScriptProgram {
-  std::string_view label;
+  Case benchmark_case;
   std::string textvid;
   std::string lua;
   int passes = 1;          // loop passes, or lines for the load case
@@ -25,7 +27,7 @@ inline constexpr int load_lines = load_blocks * 10;
 inline std::vector<ScriptProgram> script_programs() {
   std::vector<ScriptProgram> programs;
   const std::string numeric = std::to_string(numeric_passes);
-  programs.push_back({"numeric loop",
+  programs.push_back({cases::script_numeric,
                       "s := 0\n"
                       "FOR i := 1 TO " + numeric + "\n"
                       "  IF (i * 7 + 3) % 11 - 5 < 2\n"
@@ -40,7 +42,7 @@ inline std::vector<ScriptProgram> script_programs() {
                       "end\n",
                       numeric_passes});
   const std::string calls = std::to_string(call_passes);
-  programs.push_back({"user function calls",
+  programs.push_back({cases::script_calls,
                       "s := 0\n"
                       "FOR i := 1 TO " + calls + "\n"
                       "  s := Add(s, i)\n"
@@ -56,7 +58,7 @@ inline std::vector<ScriptProgram> script_programs() {
                       "end\n",
                       call_passes});
   const std::string strings = std::to_string(string_passes);
-  programs.push_back({"string building",
+  programs.push_back({cases::script_strings,
                       "s := \"\"\n"
                       "FOR i := 1 TO " + strings + "\n"
                       "  s := s + SUBSTR(\"abcdefghij\", i % 10 + 1, 1)\n"
@@ -72,7 +74,7 @@ inline std::vector<ScriptProgram> script_programs() {
                       "  end\n"
                       "end\n",
                       string_passes});
-  ScriptProgram load{"load 10,000 lines", "", "", load_lines, true};
+  ScriptProgram load{cases::script_load, "", "", load_lines, true};
   for (int block = 0; block < load_blocks; ++block) {
     const std::string n = std::to_string(block);
     load.textvid += "x" + n + " := " + n + "\n"

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "charset/ascii.hpp"
+
 namespace textvid::binding {
 
 std::string NameTable::key_of(std::string_view name) {
-  std::string key(name.substr(0, significant_length));
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
+  return charset::upper_ascii(name.substr(0, significant_length));
 }
 
 void NameTable::add(std::string_view name, NativeFunction function) {

@@ -1,8 +1,10 @@
 // The displayed page written out when a script ends, in the format asked.
 #pragma once
 
+#include <string>
+
 #include "display/page_dump.hpp"
-#include "options.hpp"
+#include "command/options.hpp"
 
 namespace textvid::command {
 
@@ -11,9 +13,8 @@ namespace textvid::command {
 // standard error.
 bool prepare_dump(const Options& options);
 
-// Writes the dump of `page`, shown in video `mode`, to options.output_path
-// (replacing it) or standard output. Returns the exit status: 0, or 2 after
-// saying on standard error why the dump could not be written.
-int write_dump(display::Page page, int mode, const Options& options);
+// The dump of `page`, shown in video `mode`, in `format`; empty for none.
+// Throws picture::PictureError when a picture cannot be made.
+std::string dump_bytes(display::Page page, int mode, DumpFormat format);
 
 }  // namespace textvid::command

@@ -1,32 +1,52 @@
-#include "options.hpp"
+#include "command/options.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 namespace textvid::command {
 namespace {
 
-// A whole number in [low, high], decimal or hex with 0x.
-long long parse_number(std::string_view text, long long low, long long high,
-                       const std::string& option) {
+// Every numeric option goes through here: a whole number in [low, high],
+// decimal or hex with 0x, with at most one leading '-'; with `sizes`, a
+// suffix K, M or G multiplies it by 1024, 1024^2 or 1024^3. The digits are
+// read as an unsigned magnitude, so no sign is read twice and nothing
+// overflows before the range check.
+long long parse_number(std::string_view text, long long low, long long high, const std::string& option,
+                       bool sizes = false) {
   std::string_view digits = text;
-  bool negative = false;
-  if (digits.starts_with('-')) {
-    negative = true;
-    digits.remove_prefix(1);
-  }
+  const bool negative = digits.starts_with('-');
+  if (negative) digits.remove_prefix(1);
   int base = 10;
   if (digits.starts_with("0x") || digits.starts_with("0X")) {
     base = 16;
     digits.remove_prefix(2);
   }
-  long long value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+  std::uint64_t unit = 1;
+  if (sizes && !digits.empty() && base == 10) {
+    const std::string_view suffixes = "KMG";
+    if (const std::size_t power = suffixes.find(digits.back()); power != std::string_view::npos) {
+      unit = std::uint64_t{1} << (10 * (power + 1));
+      digits.remove_suffix(1);
+    }
+  }
+  std::uint64_t magnitude = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+  if (digits.empty() || end != digits.data() + digits.size() || error == std::errc::invalid_argument) {
     throw UsageError(option + " takes a whole number, not '" + std::string(text) + "'");
   }
-  if (negative) value = -value;
-  if (value < low || value > high) {
+  // The magnitude is checked against the range's bound of the same sign
+  // before it becomes a signed number, so the negation cannot overflow.
+  const std::uint64_t bound = negative ? 0 - static_cast<std::uint64_t>(std::min(low, 0LL))
+                                       : static_cast<std::uint64_t>(std::max(high, 0LL));
+  const bool fits = error == std::errc() && magnitude <= bound / unit;
+  const std::uint64_t scaled = fits ? magnitude * unit : 0;
+  // -(scaled - 1) - 1 is -scaled without forming +2^63 on the way.
+  const long long value = !negative    ? static_cast<long long>(scaled)
+                          : scaled == 0 ? 0
+                                        : -static_cast<long long>(scaled - 1) - 1;
+  if (!fits || value < low || value > high) {
     throw UsageError(option + " takes a number from " + std::to_string(low) + " to " +
                      std::to_string(high) + ", not " + std::string(text));
   }
@@ -52,9 +72,10 @@ DumpFormat dump_format(std::string_view text) {
   if (text == "text") return DumpFormat::text;
   if (text == "hex") return DumpFormat::hex;
   if (text == "ansi") return DumpFormat::ansi;
+  if (text == "screen") return DumpFormat::screen;
   if (text == "png") return DumpFormat::png;
   if (text == "none") return DumpFormat::none;
-  throw UsageError("--dump takes text, hex, ansi, png or none, not '" + std::string(text) + "'");
+  throw UsageError("--dump takes text, hex, ansi, screen, png or none, not '" + std::string(text) + "'");
 }
 
 class Parser {
@@ -79,6 +100,9 @@ class Parser {
         options_ended = true;
       } else if (!options_ended && argument.starts_with("--")) {
         option(argument);
+      } else if (!options_ended && argument.starts_with('-') && argument != "-") {
+        throw UsageError("unknown option " + argument + " (a SCRIPT named so is given as ./" +
+                         argument + ")");
       } else {
         operands.push_back(argument);
       }
@@ -124,7 +148,11 @@ class Parser {
       else throw UsageError("--encoding takes utf8 or cp437, not '" + encoding + "'");
       return;
     }
-    if (options_.action == Action::check) throw UsageError("check takes only --encoding");
+    if (name == "--max-script-size") {
+      options_.max_script_bytes = static_cast<std::uint64_t>(parse_number(value(), 0, 1LL << 30, name, true));
+      return;
+    }
+    if (options_.action == Action::check) throw UsageError("check takes only --encoding and --max-script-size");
 
     if (name == "--headless") {
       flag();
@@ -157,10 +185,15 @@ class Parser {
       }
     } else if (name == "--trace") {
       options_.trace_path = value();
+    } else if (name == "--record") {
+      options_.record_path = value();
+      if (options_.record_path == "-") throw UsageError("--record needs a FILE");
     } else if (name == "--max-steps") {
       options_.max_steps = static_cast<std::uint64_t>(parse_number(value(), 1, 1LL << 62, name));
     } else if (name == "--max-memory") {
       options_.max_memory = static_cast<std::uint64_t>(parse_number(value(), 1, 1 << 20, name)) << 20;
+    } else if (name == "--max-trace-size") {
+      options_.max_trace_bytes = static_cast<std::uint64_t>(parse_number(value(), 0, 1LL << 62, name, true));
     } else {
       throw UsageError("unknown option " + name);
     }
@@ -180,18 +213,27 @@ Options parse_options(const std::vector<std::string>& arguments) {
 const char* const help_text = R"(usage:
   textvid run [options] SCRIPT   run SCRIPT (- for standard input)
   textvid demo [options]         run the built-in demonstration
-  textvid check [--encoding E] SCRIPT
+  textvid check [--encoding E] [--max-script-size N] SCRIPT
                                  load SCRIPT only and report its errors
+  textvid test [options] [PATH...]
+                                 run each NAME.prg under PATH (default .)
+                                 headless, each in a process of its own, with
+                                 the options of its first line (* args: ...),
+                                 and compare its final screen, ? output and
+                                 trace with NAME.screen, NAME.out and
+                                 NAME.trace beside it, where those exist
   textvid --help | --version
 
 options of run and demo:
   --headless             run on the emulated machine only and print the
                          screen when the script ends
-  --dump FORMAT          text (default), hex, ansi, png or none; png is a
-                         640x400 picture drawn with the console font of the
-                         Debian package console-data
-  --output FILE          write the dump to FILE, not standard output (png
-                         needs it)
+  --dump FORMAT          text (default), hex, ansi, screen, png or none;
+                         screen is the snapshot textvid test compares: the
+                         text, a letter per cell for its attribute, a legend
+                         and the mode; png is a 640x400 picture drawn with
+                         the console font of the Debian package console-data
+  --output FILE          write the dump to FILE (- for standard output, the
+                         default; png needs a FILE)
   --mode N               BIOS video mode at start (default 3; 7 is monochrome)
   --mouse X,Y,BUTTONS    a mouse driver with the pointer at pixel X,Y and that
                          button mask (default when headless: 0,0,0)
@@ -200,13 +242,40 @@ options of run and demo:
   --keys K1,K2,...       key codes INKEY returns, in order, when headless
   --trace FILE           write one line per BIOS or mouse driver call (- for
                          standard error)
-  --max-steps N          stop with an error after N statements
+  --record FILE.cast     record the run for asciinema and web players
+                         (asciicast v2): the screen's changes with their
+                         times; headless, each key read or wait is half a
+                         second, so the same run records the same file
+  --max-steps N          stop with an error after N statements (default when
+                         headless: 100000000; a live run has no limit)
   --max-memory MIB       stop with an error when the script would keep more
                          than MIB MiB in strings and arrays (default 256)
   --encoding E           utf8 (default) or cp437: how the script's bytes are read
+  --max-script-size N    refuse a SCRIPT longer than N bytes (default 16M;
+                         K, M and G multiply by 1024, 1024^2, 1024^3)
+  --max-trace-size N     end the run when the trace would pass N bytes
+                         (default 64M)
 
-exit status: 0 when the script ends or QUITs, 1 on a script error, 2 on wrong
-usage.
+options of test:
+  --update               write the expected files from the runs instead
+                         (NAME.out when the script printed, NAME.trace only
+                         when it exists), and say which changed
+  --jobs N               run N scripts at once (default: one per processor)
+  --junit FILE           also write the results as JUnit XML
+  --png-diff DIR         for each differing screen, write DIR/NAME.png:
+                         expected | actual
+  --timeout SECONDS      fail a script still running after SECONDS
+                         (default 60)
+
+An --output or --trace file is replaced only once the run has written all
+of it, never when it is the SCRIPT; a run stopped by a script error writes
+its trace up to the error and no dump. When headless, INKEY answers with the
+--keys in order, then 0 at once; INKEY(0), which waits for a key, is an
+error once they are spent.
+
+exit status: 0 when the script ends or QUITs, 1 on a script error (at its
+line and column), 2 on wrong usage or a file that cannot be read or written;
+test: 0 when every script passed, 1 when any failed, 2 on wrong usage.
 )";
 
 }  // namespace textvid::command

@@ -1,13 +1,16 @@
 #include "session.hpp"
 
+#include <chrono>
 #include <cstdio>
-#include <memory>
+#include <optional>
 
 #include "binding/name_table.hpp"
 #include "dump.hpp"
 #include "headless_console.hpp"
 #include "module/module.hpp"
+#include "output_file.hpp"
 #include "platform/machine.hpp"
+#include "recording.hpp"
 #include "script/interpreter.hpp"
 #include "script/load.hpp"
 #include "script/runtime_functions.hpp"
@@ -31,45 +34,93 @@ void set_up(platform::Machine& machine, const Options& options) {
   machine.keyboard().set_shift_flags(options.shift_flags);
 }
 
+void report(const std::string& line) {
+  std::fflush(stdout);  // the script's `?` lines come first
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 }  // namespace
 
 int run_session(const Options& options, const std::string& file, const std::string& source) {
   platform::Machine machine;
   set_up(machine, options);
   if (!prepare_dump(options)) return 2;
-  std::unique_ptr<TraceFile> trace;
-  try {
-    if (options.trace_path) trace = std::make_unique<TraceFile>(*options.trace_path);
-  } catch (const std::runtime_error& error) {
-    std::fprintf(stderr, "textvid: %s\n", error.what());
-    return 2;
-  }
-  machine.trace_to(trace.get());
-  module::start_on(machine.pc());
-
   const binding::NameTable names = all_functions();
   try {
     script::Program program = script::load(file, source, options.encoding, names);
-    if (!options.headless && term::can_run_live()) {
-      term::run_live(machine, [&](script::Console& console) {
-        script::run(program, console, {.max_steps = options.max_steps, .max_memory = options.max_memory});
-        return 0;
-      });
-      // The person at the terminal saw the screen: a dump only into a file.
-      if (!options.output_path) return 0;
-      return write_dump(machine.video().displayed_page(), machine.video().mode(), options);
+    // The files are made only once the script has loaded, and replace what
+    // is there only when committed.
+    std::optional<TraceFile> trace;
+    if (options.trace_path) trace.emplace(*options.trace_path, options.max_trace_bytes);
+    const bool live = !options.headless && term::can_run_live();
+    // The person at the terminal saw the screen: a live run dumps only into a file.
+    std::optional<OutputFile> dump;
+    if (options.dump != DumpFormat::none && (!live || options.output_path)) {
+      dump.emplace(options.output_path.value_or("-"), stdout, "standard output");
     }
-    HeadlessConsole console(options.keys);
-    script::run(program, console, {.max_steps = options.max_steps, .max_memory = options.max_memory});
-  } catch (const script::ScriptError& error) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", error.what());
+    std::optional<Recording> recording;
+    if (options.record_path) recording.emplace(*options.record_path);
+    machine.trace_to(trace ? &*trace : nullptr);
+    module::start_on(machine.pc());
+
+    // The recording's clock: the time since the start when live, a fixed
+    // step per INKEY when headless.
+    const auto started = std::chrono::steady_clock::now();
+    double headless_seconds = 0;
+    auto now = [&] {
+      return live ? std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
+                  : headless_seconds;
+    };
+    auto record = [&] {
+      if (recording) recording->frame(machine.video().displayed_page(), machine.video().mode(), now());
+    };
+    // The last frame a step after the last INKEY; the file put in place.
+    auto finish_recording = [&] {
+      if (!recording) return;
+      headless_seconds += Recording::headless_step_seconds;
+      record();
+      recording->commit();
+    };
+    record();
+    try {
+      if (live) {
+        term::FrameWatcher drawn;
+        if (recording) drawn = [&](display::Page page, int mode) { recording->frame(page, mode, now()); };
+        term::run_live(machine, [&](script::Console& console) {
+          script::run(program, console,
+                      {.max_steps = options.max_steps, .max_memory = options.max_memory});
+          return 0;
+        }, drawn);
+      } else {
+        HeadlessConsole console(options.keys, [&] {
+          headless_seconds += Recording::headless_step_seconds;
+          record();
+        });
+        script::run(program, console,
+                    {.max_steps = options.max_steps.value_or(default_headless_max_steps),
+                     .max_memory = options.max_memory});
+      }
+    } catch (const script::ScriptError& error) {
+      report(error.what());
+      // The trace and the recording of a run that stopped at an error show
+      // it up to the error.
+      if (trace) trace->commit();
+      finish_recording();
+      return 1;
+    }
+    finish_recording();
+    if (dump) dump->write(dump_bytes(machine.video().displayed_page(), machine.video().mode(), options.dump));
+    // The dump's file last: whenever the status is not 0, --output is as it was.
+    if (trace) trace->commit();
+    if (dump) dump->commit();
+    return 0;
+  } catch (const script::ScriptError& error) {  // from loading
+    report(error.what());
     return 1;
-  } catch (const std::runtime_error& error) {  // a terminal the live view cannot drive
-    std::fprintf(stderr, "textvid: %s\n", error.what());
+  } catch (const std::runtime_error& error) {  // a file, a picture, a terminal the live view cannot drive
+    report("textvid: " + std::string(error.what()));
     return 2;
   }
-  return write_dump(machine.video().displayed_page(), machine.video().mode(), options);
 }
 
 int check_script(const Options& options, const std::string& file, const std::string& source) {

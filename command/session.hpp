@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "options.hpp"
+#include "command/options.hpp"
 
 namespace textvid::command {
 

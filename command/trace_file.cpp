@@ -1,30 +1,23 @@
 #include "trace_file.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
+#include <cstdio>
+
+#include "file_error.hpp"
 
 namespace textvid::command {
 
-TraceFile::TraceFile(const std::string& path) {
-  if (path == "-") {
-    file_ = stderr;
-    return;
-  }
-  file_ = std::fopen(path.c_str(), "w");
-  if (file_ == nullptr) {
-    throw std::runtime_error("cannot write trace file " + path + ": " + std::strerror(errno));
-  }
-  owned_ = true;
-}
-
-TraceFile::~TraceFile() {
-  if (owned_) std::fclose(file_);
-}
+TraceFile::TraceFile(const std::string& path, std::uint64_t max_bytes)
+    : file_(path, stderr, "standard error"), path_(path == "-" ? "standard error" : path),
+      max_bytes_(max_bytes) {}
 
 void TraceFile::line(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), file_);
-  std::fputc('\n', file_);
+  written_ += text.size() + 1;
+  if (written_ > max_bytes_) {
+    throw FileError("the trace to " + path_ + " would pass " + std::to_string(max_bytes_) +
+                    " bytes, the limit --max-trace-size sets");
+  }
+  file_.write(text);
+  file_.write("\n");
 }
 
 }  // namespace textvid::command

@@ -9,12 +9,11 @@
 namespace textvid::display {
 namespace {
 
-constexpr int rows = 25;
-constexpr int columns = 80;
+using platform::screen_columns;
+using platform::screen_rows;
 
-std::uint8_t character(Page page, int row, int column) { return page[(row * columns + column) * 2]; }
-std::uint8_t attribute(Page page, int row, int column) {
-  return page[(row * columns + column) * 2 + 1];
+platform::Cell cell(Page page, int row, int column) {
+  return platform::cell_at(page, platform::cell_index(row, column));
 }
 
 // SGR for a look: 30-37/90-97 foreground, 40-47 background.
@@ -32,9 +31,9 @@ std::string sgr(const Look& look) {
 
 std::string text_dump(Page page) {
   std::string out;
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      charset::append_utf8(out, charset::glyph(character(page, row, column)));
+  for (int row = 0; row < screen_rows; ++row) {
+    for (int column = 0; column < screen_columns; ++column) {
+      charset::append_utf8(out, charset::glyph(cell(page, row, column).character));
     }
     out.push_back('\n');
   }
@@ -43,12 +42,13 @@ std::string text_dump(Page page) {
 
 std::string hex_dump(Page page) {
   std::string out;
-  out.reserve(rows * columns * 5);
+  out.reserve(platform::screen_cells * 5);
   char token[8];
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      std::snprintf(token, sizeof token, "%s%02x%02x", column > 0 ? " " : "",
-                    unsigned{character(page, row, column)}, unsigned{attribute(page, row, column)});
+  for (int row = 0; row < screen_rows; ++row) {
+    for (int column = 0; column < screen_columns; ++column) {
+      const platform::Cell c = cell(page, row, column);
+      std::snprintf(token, sizeof token, "%s%02x%02x", column > 0 ? " " : "", unsigned{c.character},
+                    unsigned{c.attribute});
       out += token;
     }
     out.push_back('\n');
@@ -56,18 +56,22 @@ std::string hex_dump(Page page) {
   return out;
 }
 
+void append_ansi_cells(std::string& out, Page page, int mode, int row, int first, int end) {
+  int current = -1;  // attribute of the SGR in force; none at the start
+  for (int column = first; column < end; ++column) {
+    const platform::Cell c = cell(page, row, column);
+    if (c.attribute != current) {
+      out += sgr(look(c.attribute, mode));
+      current = c.attribute;
+    }
+    charset::append_utf8(out, charset::glyph(c.character));
+  }
+}
+
 std::string ansi_dump(Page page, int mode) {
   std::string out;
-  for (int row = 0; row < rows; ++row) {
-    int current = -1;  // attribute of the SGR in force; none at line start
-    for (int column = 0; column < columns; ++column) {
-      const std::uint8_t attr = attribute(page, row, column);
-      if (attr != current) {
-        out += sgr(look(attr, mode));
-        current = attr;
-      }
-      charset::append_utf8(out, charset::glyph(character(page, row, column)));
-    }
+  for (int row = 0; row < screen_rows; ++row) {
+    append_ansi_cells(out, page, mode, row, 0, screen_columns);
     out += "\x1b[0m\n";
   }
   return out;

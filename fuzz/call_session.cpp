@@ -15,9 +15,6 @@ namespace {
 using binding::Value;
 using Kind = Argument::Kind;
 
-constexpr std::array<std::size_t, function_names.size()> arity = {4, 5, 6, 5, 5, 5,
-                                                                  6, 0, 0, 0, 2, 0};
-
 // Spellings a script may use: some reach a function (case does not
 // matter, nor characters past the tenth), some reach none.
 const std::array<std::string, 13>& odd_names() {
@@ -80,32 +77,32 @@ Argument read_argument(ByteReader& in, const SessionOptions& options) {
   Argument a;
   a.kind = Kind::value;
   if (kind < 56) {
-    a.value = in.byte() % 100 - 10;
+    a.value = binding::Value(in.byte() % 100 - 10);
   } else if (kind < 80) {
-    a.value = small_edges[in.byte() % small_edges.size()];
+    a.value = binding::Value(small_edges[in.byte() % small_edges.size()]);
   } else if (kind < 92) {
-    a.value = large_edges[in.byte() % large_edges.size()];
+    a.value = binding::Value(large_edges[in.byte() % large_edges.size()]);
   } else if (kind < 104) {
-    a.value = static_cast<std::int16_t>(in.word());
+    a.value = binding::Value(static_cast<std::int16_t>(in.word()));
   } else if (kind < 112) {
-    a.value = in.raw_double();
+    a.value = binding::Value(in.raw_double());
   } else if (kind < 136) {
-    a.value = in.text(in.byte() % 64);
+    a.value = binding::Value(in.text(in.byte() % 64));
   } else if (kind < 152) {
     const std::size_t length = in.word() % 8192;
-    a.value = std::string(length, static_cast<char>(in.byte()));
+    a.value = binding::Value(std::string(length, static_cast<char>(in.byte())));
   } else if (kind < 168) {
-    a.value = std::string();
+    a.value = binding::Value(std::string());
   } else if (kind < 176) {
     std::string text = in.text(in.byte() % 64);
     for (char& c : text) {
       if (static_cast<std::uint8_t>(c) < 0x40) c = '\0';
     }
-    a.value = std::move(text);
+    a.value = binding::Value(std::move(text));
   } else if (kind < 184) {
     a.value = Value();
   } else if (kind < 192) {
-    a.value = (in.byte() & 1) != 0;
+    a.value = binding::Value((in.byte() & 1) != 0);
   } else if (kind < 212) {
     a.kind = Kind::reference;
     a.variable = in.byte() % variable_count;
@@ -124,7 +121,7 @@ std::vector<Argument> read_arguments(ByteReader& in, std::optional<Function> fun
                                      const SessionOptions& options) {
   const std::uint8_t count = in.byte();
   const std::size_t n =
-      count < 200 && function ? arity[static_cast<std::size_t>(*function)] : count % 10u;
+      count < 200 && function ? function_arity[static_cast<std::size_t>(*function)] : count % 10u;
   std::vector<Argument> arguments;
   arguments.reserve(n);
   for (std::size_t i = 0; i < n; ++i) arguments.push_back(read_argument(in, options));

@@ -169,10 +169,10 @@ CheckedModule::Outcome CheckedModule::call(std::string_view name,
         slots_[i] = variable;
         break;
       case Argument::Kind::reference:
-        temporary = binding::Reference{variable};
+        temporary = binding::Value(binding::Reference{variable});
         break;
       case Argument::Kind::null_reference:
-        temporary = binding::Reference{};
+        temporary = binding::Value(binding::Reference{});
         break;
     }
     if (temporary.is_string()) watch_spare_capacity(temporary.string());
@@ -205,7 +205,7 @@ CheckedModule::Expected CheckedModule::expect(Function function) {
 
   // The screen functions other than FACESCROLL find video memory on first
   // use, by the mode of that moment, and keep it.
-  if (function <= Function::restscr && !segment_) {
+  if (function <= Function::restore_screen && !segment_) {
     segment_ = machine.video().mode() == platform::monochrome_mode ? platform::monochrome_segment
                                                                    : platform::colour_segment;
   }
@@ -221,7 +221,7 @@ CheckedModule::Expected CheckedModule::expect(Function function) {
       expect_text_run(window, space, int_argument(1), int_argument(2), text, text.size(),
                       byte_argument(4));
       break;
-    case Function::showformat: {
+    case Function::show_format: {
       const std::int16_t width = int_argument(4);
       expect_text_run(window, space, int_argument(1), int_argument(2), text,
                       width >= 1 ? static_cast<std::size_t>(width) : text.size(), byte_argument(5));
@@ -233,15 +233,15 @@ CheckedModule::Expected CheckedModule::expect(Function function) {
     case Function::box_attr:
       expect_attributes(window, space, edges(), byte_argument(5));
       break;
-    case Function::savescr:
+    case Function::save_screen:
       if (Value* buffer = expected_target(5); buffer != nullptr && buffer->is_string()) {
         expect_save(window, space, edges(), buffer->string());
       }
       break;
-    case Function::restscr:
+    case Function::restore_screen:
       expect_restore(window, space, edges(), text_argument(5));
       break;
-    case Function::facescroll: {
+    case Function::scroll_screen: {
       const auto lines = static_cast<std::int8_t>(int_argument(6));
       expect_scroll(window, machine.video().mode() == platform::monochrome_mode ? 0 : 0x8000,
                     lines > 0 ? ScrollDirection::up : ScrollDirection::down,
@@ -249,36 +249,38 @@ CheckedModule::Expected CheckedModule::expect(Function function) {
                     byte_argument(1), byte_argument(2), byte_argument(3), byte_argument(4));
       break;
     }
-    case Function::mouseface:
+    case Function::mouse_reset:
       mouse_found_ = installed;
       if (installed) e.hide_counter = -1;
-      e.result = installed ? 1 : 0;
+      e.result = binding::Value(installed ? 1 : 0);
       break;
-    case Function::mouseshow:
+    case Function::mouse_show:
       if (mouse_found_ && installed && e.hide_counter < 0) ++e.hide_counter;
       break;
-    case Function::mousehide:
+    case Function::mouse_hide:
       if (mouse_found_ && installed) --e.hide_counter;
       break;
-    case Function::mousekey: {
+    case Function::mouse_read: {
       const platform::MouseDriver::State state =
           installed ? machine.mouse().state() : platform::MouseDriver::State{};
       // The cell under the pointer: signed pixels over 8, toward zero.
-      const int row = static_cast<std::int16_t>(state.y) / 8;
-      const int column = static_cast<std::int16_t>(state.x) / 8;
+      const int row = static_cast<std::int16_t>(state.y) / platform::pixels_per_cell;
+      const int column = static_cast<std::int16_t>(state.x) / platform::pixels_per_cell;
       for (const auto& [position, cell] : {std::pair{1, row}, std::pair{2, column}}) {
         const auto index = static_cast<std::size_t>(position - 1);
         if (index < arguments_.size() && arguments_[index].kind == Argument::Kind::reference) {
-          *expected_target(position) = cell;
+          *expected_target(position) = binding::Value(cell);
         }
       }
-      e.result = static_cast<std::int16_t>(state.buttons);
+      e.result = binding::Value(static_cast<std::int16_t>(state.buttons));
       break;
     }
-    case Function::altkey:
+    case Function::alt_key: {
       // Alt held, and neither Ctrl nor a Shift key.
-      e.result = (machine.keyboard().shift_flags() & 0x0F) == 0x08 ? 1 : 0;
+      const int held = machine.keyboard().shift_flags() & platform::shift_flag::shift_keys;
+      e.result = binding::Value(held == platform::shift_flag::alt ? 1 : 0);
       break;
+    }
   }
   return e;
 }

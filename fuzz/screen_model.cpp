@@ -25,15 +25,15 @@ constexpr std::int32_t distinct_rows = 2048;
 }  // namespace
 
 std::size_t CellSpace::cell_of(std::int32_t row, std::int32_t column) {
-  const std::uint32_t cell =
-      static_cast<std::uint32_t>(row) * 80u + static_cast<std::uint32_t>(column);
+  const std::uint32_t cell = static_cast<std::uint32_t>(row) * platform::screen_columns +
+                             static_cast<std::uint32_t>(column);
   return cell % cells;
 }
 
 std::optional<std::size_t> CellSpace::window_index(std::size_t cell, int byte) const {
   const std::uint32_t physical =
       (std::uint32_t{segment_} << 4) +
-      static_cast<std::uint32_t>(cell * 2 + static_cast<std::size_t>(byte));
+      static_cast<std::uint32_t>(cell * platform::bytes_per_cell + static_cast<std::size_t>(byte));
   if (physical < VideoMemory::window_start ||
       physical >= VideoMemory::window_start + VideoMemory::window_size) {
     return std::nullopt;
@@ -103,16 +103,17 @@ namespace {
 // The window index of buffer byte `k` in a transfer of `rect`, or none.
 std::optional<std::size_t> transfer_index(const CellSpace& space, Edges rect, std::size_t k) {
   const auto width = static_cast<std::size_t>(width_of(rect));
-  const std::size_t cell = k / 2;
+  const std::size_t cell = k / platform::bytes_per_cell;
   const auto row = static_cast<std::int32_t>(rect.top + static_cast<std::int64_t>(cell / width));
   const auto column =
       static_cast<std::int32_t>(rect.left + static_cast<std::int64_t>(cell % width));
-  return space.window_index(CellSpace::cell_of(row, column), static_cast<int>(k % 2));
+  return space.window_index(CellSpace::cell_of(row, column),
+                            static_cast<int>(k % platform::bytes_per_cell));
 }
 
 std::size_t transfer_bytes(Edges rect, std::size_t buffer_length) {
   const std::uint64_t rectangle_bytes =
-      std::uint64_t(height_of(rect)) * std::uint64_t(width_of(rect)) * 2;
+      std::uint64_t(height_of(rect)) * std::uint64_t(width_of(rect)) * platform::bytes_per_cell;
   return static_cast<std::size_t>(std::min<std::uint64_t>(rectangle_bytes, buffer_length));
 }
 
@@ -138,7 +139,6 @@ void expect_restore(Window& window, const CellSpace& space, Edges rect, std::str
 void expect_scroll(Window& window, std::size_t page, ScrollDirection direction, std::uint8_t lines,
                    std::uint8_t attribute, std::uint8_t top, std::uint8_t left, std::uint8_t bottom,
                    std::uint8_t right) {
-  using platform::bytes_per_row;
   const int last_row = std::min<int>(bottom, platform::screen_rows - 1);
   const int last_column = std::min<int>(right, platform::screen_columns - 1);
   if (top > last_row || left > last_column) return;
@@ -148,14 +148,15 @@ void expect_scroll(Window& window, std::size_t page, ScrollDirection direction, 
   const std::vector<std::uint8_t> before(
       window.begin() + static_cast<std::ptrdiff_t>(page),
       window.begin() + static_cast<std::ptrdiff_t>(page + platform::page_bytes));
+  const std::span<std::uint8_t> after(window.data() + page, platform::page_bytes);
   for (int row = top; row <= last_row; ++row) {
     const int source = direction == ScrollDirection::up ? row + lines : row - lines;
     const bool blank = blank_all || source < top || source > last_row;
     for (int column = left; column <= last_column; ++column) {
-      const std::size_t to = std::size_t(row * bytes_per_row + column * 2);
-      const std::size_t from = std::size_t(source * bytes_per_row + column * 2);
-      window[page + to] = blank ? 0x20 : before[from];
-      window[page + to + 1] = blank ? attribute : before[from + 1];
+      const platform::Cell cell =
+          blank ? platform::Cell{' ', attribute}
+                : platform::cell_at(before, platform::cell_index(source, column));
+      platform::put_cell(after, platform::cell_index(row, column), cell);
     }
   }
 }
@@ -163,8 +164,9 @@ void expect_scroll(Window& window, std::size_t page, ScrollDirection direction, 
 BoxFootprint::BoxFootprint(Edges rect, std::string_view frame, std::uint8_t attribute)
     : attribute_(attribute) {
   const std::int32_t width = width_of(rect);
-  const std::int32_t columns = std::max(std::min(width, 80), 1);
-  const std::int32_t side = width > 80 ? rect.left + 79 : rect.right;
+  const std::int32_t columns = std::max(std::min(width, platform::screen_columns), 1);
+  const std::int32_t side =
+      width > platform::screen_columns ? rect.left + platform::screen_columns - 1 : rect.right;
   const std::int32_t rows = rect.top <= rect.bottom ? std::min(height_of(rect), distinct_rows) : 0;
   for (std::int32_t i = 0; i < rows; ++i) {
     mark_row(rect.top + i, rect.left, columns);

@@ -83,8 +83,12 @@ std::optional<std::string> misplaced(const script::ScriptError& error, std::stri
 }
 
 std::optional<std::string> check_script(std::string_view source, script::Encoding encoding,
-                                        std::uint64_t max_steps) {
+                                        std::uint64_t max_steps, const MachineSetup& setup) {
   platform::Machine machine;
+  machine.video().set_mode(setup.mode);
+  machine.mouse().set_installed(setup.mouse);
+  machine.mouse().set_state({.buttons = setup.buttons, .x = setup.x, .y = setup.y});
+  machine.keyboard().set_shift_flags(setup.shift_flags);
   module::start_on(machine.pc());
   set_work_budget(script_work_cells);
   CheckingConsole console;
@@ -98,6 +102,31 @@ std::optional<std::string> check_script(std::string_view source, script::Encodin
     return "an exception other than a script error escaped: " + printable(error.what());
   }
   if (console.bad_line()) return "a ? line that is not UTF-8: " + printable(*console.bad_line());
+  return std::nullopt;
+}
+
+std::optional<std::string> check_script_input(std::string_view input) {
+  MachineSetup setup;
+  if (input.size() >= setup_bytes) {
+    static constexpr std::array<std::array<std::uint16_t, 2>, 4> pointers = {
+        {{0, 0}, {639, 199}, {320, 96}, {65535, 65535}}};
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(input[i]); };
+    const auto pointer = pointers[(byte(1) >> 4) & 3];
+    setup = {.mode = byte(0),
+             .mouse = (byte(1) & 1) != 0,
+             .buttons = static_cast<std::uint16_t>((byte(1) >> 1) & 7),
+             .x = pointer[0],
+             .y = pointer[1],
+             .shift_flags = byte(2)};
+    input.remove_prefix(setup_bytes);
+  }
+  for (const script::Encoding encoding : {script::Encoding::utf8, script::Encoding::cp437}) {
+    if (auto fault = check_script(input, encoding, fuzz_script_steps, setup)) {
+      return *fault + " (mode " + std::to_string(setup.mode) + ", mouse " + (setup.mouse ? "on" : "off") +
+             ", buttons " + std::to_string(setup.buttons) + " at " + std::to_string(setup.x) + "," +
+             std::to_string(setup.y) + ", shift " + std::to_string(setup.shift_flags) + ")";
+    }
+  }
   return std::nullopt;
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "binding/call.hpp"
-#include "screen/box.hpp"
-#include "screen/rectangles.hpp"
-#include "screen/text.hpp"
+#include "fuzz/checked_module.hpp"
+#include "module/functions.hpp"
+#include "platform/screen_geometry.hpp"
 #include "script/runtime_functions.hpp"
 
 namespace textvid::fuzz {
@@ -30,28 +30,30 @@ std::uint64_t text_cells(int position) {
 
 // The cells each function may visit, from its arguments.
 struct Charge {
-  std::string_view name;
-  binding::NativeFunction function;
+  Function function;
   std::uint64_t (*cells)();
 };
 constexpr std::array<Charge, 7> charges = {{
-    {"SHOW", screen::show, [] { return text_cells(3); }},
-    {"SHOWFORMAT", screen::show_format,
+    {Function::show, [] { return text_cells(3); }},
+    {Function::show_format,
      [] { return std::max<std::uint64_t>(std::max(arg_int(4), std::int16_t{0}), text_cells(3)); }},
     // Every row gets a run of up to 80 cells, or its two sides.
-    {"BOX", screen::box, [] { return (std::max<std::uint64_t>(span(1, 3), 2)) * 82; }},
+    {Function::box, [] { return (std::max<std::uint64_t>(span(1, 3), 2)) * 82; }},
     // Rows past 2048 and cells past a segment's 32768 are skipped.
-    {"BOX_ATTR", screen::box_attr,
+    {Function::box_attr,
      [] {
        return std::min<std::uint64_t>(span(1, 3), 2048) *
               std::min<std::uint64_t>(span(2, 4), 32768);
      }},
     // The buffer bounds the copy; each row is still visited.
-    {"SAVESCR", screen::save_screen, [] { return binding::arg_text_length(5) / 2 + span(1, 3); }},
-    {"RESTSCR", screen::restore_screen,
-     [] { return binding::arg_text_length(5) / 2 + span(1, 3); }},
-    {"FACESCROLL", screen::scroll_screen, [] { return std::uint64_t{25 * 80}; }},
+    {Function::save_screen, [] { return binding::arg_text_length(5) / 2 + span(1, 3); }},
+    {Function::restore_screen, [] { return binding::arg_text_length(5) / 2 + span(1, 3); }},
+    {Function::scroll_screen, [] { return std::uint64_t{platform::screen_cells}; }},
 }};
+
+constexpr const binding::NativeEntry& entry_of(const Charge& charge) {
+  return module::functions[static_cast<std::size_t>(charge.function)];
+}
 
 template <std::size_t index>
 void budgeted() {
@@ -59,15 +61,16 @@ void budgeted() {
   const std::uint64_t cells = charge.cells();
   if (cells > cells_left) {
     cells_left = 0;
-    throw script::ArgumentError(std::string(charge.name) + " is past the fuzz work budget");
+    throw script::ArgumentError(std::string(entry_of(charge).name) +
+                                " is past the fuzz work budget");
   }
   cells_left -= cells;
-  charge.function();
+  entry_of(charge).function();
 }
 
 template <std::size_t... index>
 void add_all(binding::NameTable& table, std::index_sequence<index...>) {
-  (table.add(charges[index].name, budgeted<index>), ...);
+  (table.add(entry_of(charges[index]).name, budgeted<index>), ...);
 }
 
 }  // namespace

@@ -2,17 +2,21 @@
 // puts around itself.
 #pragma once
 
-#include <cstdint>
+#include "platform/pc.hpp"
 
 namespace textvid::input {
 
-// 1 once MOUSEFACE has found a mouse; any other value means none was.
-extern std::int16_t mouse_present;
+// Whether the last MOUSEFACE found a mouse.
+extern bool mouse_present;
 
 // INT 33h functions 2 and 1, only while a mouse is present; a show undoes
 // one hide, so a bracket leaves the cursor as visible as it found it.
-void hide_mouse_cursor();
-void show_mouse_cursor();
+inline void hide_mouse_cursor() {
+  if (mouse_present) platform::installed_pc().hide_mouse_cursor();
+}
+inline void show_mouse_cursor() {
+  if (mouse_present) platform::installed_pc().show_mouse_cursor();
+}
 
 // Hides the mouse cursor for the lifetime of the object.
 class MouseCursorHidden {

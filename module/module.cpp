@@ -1,14 +1,12 @@
 #include "module/module.hpp"
 
-#include "input/input_functions.hpp"
-#include "screen/screen_functions.hpp"
+#include "input/mouse.hpp"
+#include "module/functions.hpp"
+#include "screen/screen_state.hpp"
 
 namespace textvid::module {
 
-void register_functions(binding::NameTable& table) {
-  table.add(input::functions());
-  table.add(screen::functions());
-}
+void register_functions(binding::NameTable& table) { table.add(functions); }
 
 void reset_state() {
   input::reset_state();

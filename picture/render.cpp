@@ -33,9 +33,8 @@ Image render(std::span<const std::uint8_t, platform::page_bytes> page, int mode,
   Image image(image_width, image_height);
   for (int row = 0; row < platform::screen_rows; ++row) {
     for (int column = 0; column < platform::screen_columns; ++column) {
-      const std::size_t cell =
-          static_cast<std::size_t>(row * platform::bytes_per_row + column * platform::bytes_per_cell);
-      draw_cell(image, column, row, page[cell], page[cell + 1], mode, font);
+      const platform::Cell cell = platform::cell_at(page, platform::cell_index(row, column));
+      draw_cell(image, column, row, cell.character, cell.attribute, mode, font);
     }
   }
   return image;

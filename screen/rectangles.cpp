@@ -1,7 +1,6 @@
 #include "screen/rectangles.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -32,18 +31,17 @@ void walk_rectangle(const Rect& rect, std::int32_t rows, std::size_t cells, Visi
 
 // Gives `count` cells from the start of `bytes` the attribute, their
 // characters kept. A cell at a time, as one 16-bit word, so that the
-// compiler can recolour many at once; both masks are laid out in memory
-// order, so this holds whatever the machine's byte order.
+// compiler can recolour many at once; both masks are Cells, laid out as
+// video memory is, so this holds whatever the machine's byte order.
 void recolour(std::span<std::uint8_t> bytes, std::size_t count, std::uint8_t attribute) {
-  using Pair = std::array<std::uint8_t, 2>;
-  const auto keep = std::bit_cast<std::uint16_t>(Pair{0xFF, 0x00});
-  const auto set = std::bit_cast<std::uint16_t>(Pair{0x00, attribute});
+  const auto keep = std::bit_cast<std::uint16_t>(platform::Cell{0xFF, 0x00});
+  const auto set = std::bit_cast<std::uint16_t>(platform::Cell{0x00, attribute});
   std::uint8_t* cells = bytes.data();
   for (std::size_t i = 0; i < count; ++i) {
     std::uint16_t cell;
-    std::memcpy(&cell, cells + i * video::cell_bytes, sizeof cell);
+    std::memcpy(&cell, cells + i * sizeof(platform::Cell), sizeof cell);
     cell = static_cast<std::uint16_t>((cell & keep) | set);
-    std::memcpy(cells + i * video::cell_bytes, &cell, sizeof cell);
+    std::memcpy(cells + i * sizeof(platform::Cell), &cell, sizeof cell);
   }
 }
 
@@ -61,14 +59,18 @@ void transfer(Transfer direction) {
   // Only the rows the buffer reaches are walked; past its last byte the
   // copies below are empty.
   const auto cells = static_cast<std::size_t>(rect.width());
-  const std::size_t row_length = cells * video::cell_bytes;
-  const std::size_t rows_reached = row_length == 0 ? 0 : (length + row_length - 1) / row_length;
-  const auto rows = static_cast<std::int32_t>(
-      std::min(static_cast<std::size_t>(rect.height()), rows_reached));
+  const std::size_t row_length = cells * sizeof(platform::Cell);
+  const auto height = static_cast<std::size_t>(rect.height());
+  // A buffer that holds the whole rectangle, the usual case, needs no
+  // division (a 64-bit one costs more than the rest of a small call).
+  const std::size_t rows_reached = row_length == 0                 ? 0
+                                   : length >= height * row_length ? height
+                                   : (length + row_length - 1) / row_length;
+  const auto rows = static_cast<std::int32_t>(std::min(height, rows_reached));
 
   std::size_t used = 0;
   walk_rectangle(rect, rows, cells, [&](std::span<std::uint8_t> bytes, std::size_t count) {
-    const std::size_t n = std::min(count * video::cell_bytes, length - used);
+    const std::size_t n = std::min(count * sizeof(platform::Cell), length - used);
     if (direction == Transfer::save) {
       if (bytes.empty()) {
         std::memset(buffer + used, platform::VideoMemory::open_bus, n);

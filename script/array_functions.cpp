@@ -39,7 +39,7 @@ binding::ArrayHandle make_dimensions(int from, int to) {
   const std::size_t size = size_arg(from, "ARRAY");
   binding::ArrayHandle array = heap().make_array(size);
   if (from < to) {
-    for (Value& item : array->items) item = make_dimensions(from + 1, to);
+    for (Value& item : array->items) item = Value(make_dimensions(from + 1, to));
   }
   return array;
 }

@@ -244,10 +244,10 @@ class Interpreter final : public Roots {
       if (double* number = slot.if_number()) {
         *number = e.number;
       } else {
-        slot = e.number;
+        slot = Value(e.number);
       }
     } else if (e.is_logical()) {
-      slot = e.logical();
+      slot = Value(e.logical());
     } else if (temp && e.value() == &*temp) {
       slot = std::move(*temp);
     } else if (e.value() != &slot) {
@@ -305,7 +305,7 @@ class Interpreter final : public Roots {
     Value& variable = variable_node.kind == NodeKind::local
                           ? local(variable_node.a)
                           : globals_[static_cast<std::size_t>(variable_node.a)];
-    variable = number(list(n, 1), "FOR start");
+    variable = Value(number(list(n, 1), "FOR start"));
     const NodeIndex step_node = list(n, 3);
     const NodeIndex body = list(n, 4);
     while (true) {
@@ -727,7 +727,7 @@ class Interpreter final : public Roots {
       } else {
         const Node& a = node(argument);
         if (a.kind == NodeKind::reference) {
-          staged[i] = binding::Reference{referenced(a)};
+          staged[i] = Value(binding::Reference{referenced(a)});
         } else if (a.kind == NodeKind::global) {
           pointer = &globals_[static_cast<std::size_t>(a.a)];
         } else if (a.kind == NodeKind::local) {
@@ -737,7 +737,7 @@ class Interpreter final : public Roots {
           if (literals[i].is_string()) {
             literals[i].string().assign(text);
           } else {
-            literals[i] = text;
+            literals[i] = Value(text);
           }
           pointer = &literals[i];
         } else {
@@ -793,7 +793,7 @@ class Interpreter final : public Roots {
       }
       const Node& a = node(argument);
       if (a.kind == NodeKind::reference) {
-        frame[i] = binding::Reference{referenced(a)};
+        frame[i] = Value(binding::Reference{referenced(a)});
       } else {
         Temp argument_temp;
         put(frame[i], evaluate(argument, argument_temp), argument_temp, a.position);

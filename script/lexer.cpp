@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "charset/ascii.hpp"
 #include "script/limits.hpp"
 
 #include "charset/cp437.hpp"
@@ -20,13 +21,6 @@ bool is_name_start(char c) {
 }
 bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 constexpr std::array keywords = {
     TokenKind::kw_if,       TokenKind::kw_elseif,    TokenKind::kw_else,
@@ -156,7 +150,7 @@ Token Lexer::name(Position position) {
   const std::size_t start = at_;
   while (is_name_char(peek())) ++at_;
   const std::string_view text = source_.substr(start, at_ - start);
-  const std::string key = upper(text);
+  const std::string key = charset::upper_ascii(text);
   for (TokenKind keyword : keywords) {
     if (key == spelling(keyword)) return make(keyword, position);
   }
@@ -169,7 +163,7 @@ Token Lexer::dotted_word(Position position) {
   std::size_t end = at_ + 1;
   while (end < source_.size() && is_name_start(source_[end])) ++end;
   if (end < source_.size() && source_[end] == '.') {
-    const std::string key = upper(source_.substr(at_, end + 1 - at_));
+    const std::string key = charset::upper_ascii(source_.substr(at_, end + 1 - at_));
     for (TokenKind kind : dotted) {
       if (key == spelling(kind)) {
         at_ = end + 1;

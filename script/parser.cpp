@@ -5,18 +5,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "charset/ascii.hpp"
 #include "script/limits.hpp"
 
 namespace textvid::script {
 namespace {
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 // Nesting deeper than this is an error rather than a deep recursion, here
 // and when the program runs.
@@ -124,7 +118,7 @@ class Parser {
 
   int global_slot(const std::string& name) {
     const auto [it, added] =
-        globals_.try_emplace(upper(name), static_cast<int>(globals_.size()));
+        globals_.try_emplace(charset::upper_ascii(name), static_cast<int>(globals_.size()));
     if (added) program_.variable_names.push_back(name);
     return it->second;
   }
@@ -133,7 +127,7 @@ class Parser {
   NodeIndex variable(const Token& name) {
     Node n = make(NodeKind::global, name.position);
     n.shape = Shape::numeric_value;
-    if (const auto it = locals_.find(upper(name.text)); it != locals_.end()) {
+    if (const auto it = locals_.find(charset::upper_ascii(name.text)); it != locals_.end()) {
       n.kind = NodeKind::local;
       n.a = it->second;
     } else {
@@ -146,14 +140,14 @@ class Parser {
     if (function.locals == max_locals) {
       fail(name.position, "more than " + std::to_string(max_locals) + " parameters and locals");
     }
-    if (!locals_.try_emplace(upper(name.text), function.locals).second) {
+    if (!locals_.try_emplace(charset::upper_ascii(name.text), function.locals).second) {
       fail(name.position, name.text + " is declared twice");
     }
     ++function.locals;
   }
   int user_function(const Token& name) {
     const auto [it, added] = user_functions_.try_emplace(
-        upper(name.text), static_cast<int>(program_.functions.size()));
+        charset::upper_ascii(name.text), static_cast<int>(program_.functions.size()));
     if (added) {
       program_.functions.push_back(Function{name.text, false, 0, 0, -1, name.position});
     }
@@ -169,7 +163,7 @@ class Parser {
       fail(keyword.position, "expected FUNCTION or PROCEDURE, found " + describe(keyword));
     }
     const Token name = expect(TokenKind::name, "a name");
-    if (natives_.resolve(name.text) != nullptr || upper(name.text) == "IIF") {
+    if (natives_.resolve(name.text) != nullptr || charset::upper_ascii(name.text) == "IIF") {
       fail(name.position, name.text + " is already a function of the runtime");
     }
     current_ = user_function(name);
@@ -377,7 +371,7 @@ class Parser {
     take();
     if (at(TokenKind::name)) {
       const Token named = take();
-      if (upper(named.text) != upper(name.text)) {
+      if (charset::upper_ascii(named.text) != charset::upper_ascii(name.text)) {
         fail(named.position, "NEXT " + named.text + " does not close FOR " + name.text);
       }
     }
@@ -668,7 +662,7 @@ class Parser {
     expect(TokenKind::right_paren, "')' or ','");
     Node n = make(NodeKind::native_call, name.position);
     n.has_call = 1;
-    if (upper(name.text) == "IIF") {
+    if (charset::upper_ascii(name.text) == "IIF") {
       if (arguments.size() != 3 || std::find(arguments.begin(), arguments.end(), -1) != arguments.end()) {
         fail(name.position, "IIF takes a condition and two values");
       }
@@ -686,7 +680,7 @@ class Parser {
       n.b = static_cast<std::int32_t>(found - program_.natives.begin());
       if (found == program_.natives.end()) {
         program_.natives.push_back(native);
-        program_.native_names.push_back(upper(name.text));
+        program_.native_names.push_back(charset::upper_ascii(name.text));
       }
     } else {
       n.kind = NodeKind::user_call;

@@ -47,7 +47,11 @@ inline void check_length(std::size_t length, const char* function) {
   }
 }
 
-inline void set_result(binding::Value value) { *binding::current_call().result = std::move(value); }
+// The call's result: a number, logical, string, array or value.
+template <class Result>
+void set_result(Result&& result) {
+  *binding::current_call().result = binding::Value(std::forward<Result>(result));
+}
 
 // The heap of the run in progress (see RunInProgress); ArgumentError
 // outside a run.

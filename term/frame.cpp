@@ -8,16 +8,15 @@ using platform::screen_columns;
 using platform::screen_rows;
 
 CellPosition pointer_cell(int x, int y) {
-  return {std::clamp(y / 8, 0, screen_rows - 1), std::clamp(x / 8, 0, screen_columns - 1)};
+  return {std::clamp(y / platform::pixels_per_cell, 0, screen_rows - 1),
+          std::clamp(x / platform::pixels_per_cell, 0, screen_columns - 1)};
 }
 
-Frame compose_frame(std::span<const std::uint8_t, platform::page_bytes> page,
-                    std::optional<CellPosition> mouse_cursor) {
+Frame compose_frame(platform::PageBytes page, std::optional<CellPosition> mouse_cursor) {
   Frame frame;
-  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = {page[2 * i], page[2 * i + 1]};
+  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = platform::cell_at(page, i);
   if (mouse_cursor) {
-    Cell& cell =
-        frame[static_cast<std::size_t>(mouse_cursor->row * screen_columns + mouse_cursor->column)];
+    Cell& cell = frame[platform::cell_index(mouse_cursor->row, mouse_cursor->column)];
     cell.attribute ^= 0x77;
   }
   return frame;

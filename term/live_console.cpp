@@ -16,11 +16,6 @@ using std::chrono::milliseconds;
 // The protocol flag saying the shift keys' own events are reported.
 constexpr int reports_all_keys = 8;
 
-// Lock and insert states the terminal cannot tell stay as they were.
-constexpr std::uint8_t shift_key_bits = platform::shift_flag::right_shift |
-                                        platform::shift_flag::left_shift |
-                                        platform::shift_flag::ctrl | platform::shift_flag::alt;
-
 }  // namespace
 
 int LiveConsole::inkey(script::KeyWait wait) {
@@ -78,8 +73,9 @@ void LiveConsole::pump(milliseconds wait) {
   state.buttons = buttons_.shown();
   mouse.set_state(state);
   platform::KeyboardBios& keyboard = machine_.keyboard();
-  keyboard.set_shift_flags(
-      static_cast<std::uint8_t>((keyboard.shift_flags() & ~shift_key_bits) | shift_keys_.shown()));
+  // Lock and insert states the terminal cannot tell stay as they were.
+  const std::uint8_t kept = keyboard.shift_flags() & ~platform::shift_flag::shift_keys;
+  keyboard.set_shift_flags(static_cast<std::uint8_t>(kept | shift_keys_.shown()));
 }
 
 void LiveConsole::handle(const InputEvent& event, Clock::time_point now) {
@@ -94,9 +90,10 @@ void LiveConsole::handle(const InputEvent& event, Clock::time_point now) {
           shifts_.mouse(e.modifiers);
           // The pointer stays on the screen, as a PC's driver keeps it.
           platform::MouseDriver::State state = machine_.mouse().state();
-          state.x =
-              static_cast<std::uint16_t>(std::min(e.column, platform::screen_columns - 1) * 8);
-          state.y = static_cast<std::uint16_t>(std::min(e.row, platform::screen_rows - 1) * 8);
+          state.x = static_cast<std::uint16_t>(std::min(e.column, platform::screen_columns - 1) *
+                                               platform::pixels_per_cell);
+          state.y = static_cast<std::uint16_t>(std::min(e.row, platform::screen_rows - 1) *
+                                               platform::pixels_per_cell);
           machine_.mouse().set_state(state);
         } else if constexpr (std::is_same_v<Event, ModifierChange>) {
           shifts_.modifier_key(e);
@@ -120,6 +117,7 @@ void LiveConsole::draw() {
   std::optional<CellPosition> cursor;
   if (mouse.cursor_visible()) cursor = pointer_cell(mouse.state().x, mouse.state().y);
   terminal_.draw(compose_frame(machine_.video().displayed_page(), cursor), machine_.video().mode());
+  if (drawn_) drawn_(machine_.video().displayed_page(), machine_.video().mode());
   last_frame_ = Clock::now();
 }
 

@@ -204,7 +204,7 @@ void Terminal::draw(const Frame& frame, int mode) {
   const bool all = !drawn_ || drawn_mode_ != mode;
   for (int row = 0; row < shown.rows; ++row) {
     for (int column = 0; column < shown.columns; ++column) {
-      const auto i = static_cast<std::size_t>(row * platform::screen_columns + column);
+      const std::size_t i = platform::cell_index(row, column);
       if (all || (*drawn_)[i] != frame[i]) put_cell(row, column, frame[i], mode);
     }
   }

@@ -4,12 +4,28 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <type_traits>
 
 #include "binding/call.hpp"
+#include "binding/host_call.hpp"
 #include "binding/name_table.hpp"
+#include "binding/value.hpp"
 
 namespace textvid::binding {
 namespace {
+
+// A value's kind is always written out: no number, text or pointer turns
+// into a Value unasked, and a variable's address is no value at all (it
+// once became .T.).
+static_assert(!std::is_convertible_v<Value*, Value>);
+static_assert(!std::is_constructible_v<Value, Value*>);
+static_assert(!std::is_constructible_v<Value, const Value*>);
+static_assert(!std::is_convertible_v<int, Value>);
+static_assert(!std::is_convertible_v<bool, Value>);
+static_assert(!std::is_convertible_v<const char*, Value>);
+static_assert(!std::is_convertible_v<std::string, Value>);
+static_assert(!std::is_convertible_v<Reference, Value>);
 
 TEST(ToInt16, TruncatesTowardZeroAndKeepsLow16Bits) {
   const struct {
@@ -140,6 +156,25 @@ TEST(Stores, OutsideAnyCallDoNothing) {
   return_int(1);
   EXPECT_EQ(arg_int(1), 0);
   EXPECT_EQ(arg_text(1), nullptr);
+}
+
+void overwrites_stores_and_returns() {
+  char* text = arg_text(1);
+  if (arg_text_length(1) > 0) text[0] = 'X';
+  store_int_arg(7, 2);
+  return_int(arg_int(3));
+}
+
+TEST(CallByName, LendsTheHostsValuesAsAScriptsCallDoes) {
+  NameTable names;
+  names.add("OVERWRITES", overwrites_stores_and_returns);
+  Value row(0);
+  Value arguments[] = {Value("...."), Value(Reference{&row}), Value(42)};
+  EXPECT_EQ(call_by_name(names, "overwrites", arguments), Value(42));
+  EXPECT_EQ(arguments[0], Value("X..."));
+  EXPECT_EQ(row, Value(7));
+  EXPECT_EQ(call_by_name(names, "OVERWRITES", {}), Value(0));
+  EXPECT_EQ(call_by_name(names, "NOSUCH", arguments), std::nullopt);
 }
 
 }  // namespace

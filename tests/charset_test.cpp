@@ -1,8 +1,9 @@
-// Code page 437 glyphs and UTF-8.
+// Code page 437 glyphs, UTF-8 and ASCII upper case.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "charset/ascii.hpp"
 #include "charset/cp437.hpp"
 #include "charset/utf8.hpp"
 
@@ -35,11 +36,19 @@ TEST(Utf8, EncodesAndDecodes) {
 }
 
 TEST(Utf8, RejectsMalformedSequences) {
-  for (std::string bad : {"\x80", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80", "\xE2\x28\xA1"}) {
+  for (std::string bad :
+       {"\x80", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80", "\xE2\x28\xA1"}) {
     std::size_t position = 0;
     EXPECT_EQ(next_utf8(bad, position), std::nullopt);
     EXPECT_EQ(position, 1u);
   }
+}
+
+TEST(Ascii, UpperCasesOnlyTheAsciiLetters) {
+  // The bytes around each letter range, and code page 437's lower-case
+  // accented letters (81h is u with diaeresis), stay as they are.
+  EXPECT_EQ(upper_ascii("azAZ09_@[`{\x81\xA0"), "AZAZ09_@[`{\x81\xA0");
+  EXPECT_EQ(upper_ascii(std::string_view("a\0b", 3)), std::string("A\0B", 3));
 }
 
 }  // namespace

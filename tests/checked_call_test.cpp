@@ -14,6 +14,7 @@
 #include "fuzz/watched_string.hpp"
 #include "input/mouse.hpp"
 #include "platform/pc.hpp"
+#include "platform/screen_geometry.hpp"
 #include "screen/box.hpp"
 #include "screen/rectangles.hpp"
 #include "screen/text.hpp"
@@ -32,7 +33,10 @@ namespace {
 
 using binding::Value;
 
-Argument value(Value v) { return {Argument::Kind::value, std::move(v), 0}; }
+template <class Literal>
+Argument value(Literal literal) {
+  return {Argument::Kind::value, Value(std::move(literal)), 0};
+}
 Argument by_reference(int variable) { return {Argument::Kind::reference, Value(), variable}; }
 
 struct Call {
@@ -43,11 +47,13 @@ struct Call {
 // Functions that each break one rule, standing in for the real ones.
 void show_and_a_stray_cell() {
   screen::show();
-  platform::video_memory().write({0xB800, 2 * (24 * 80 + 79)}, 'X');
+  const auto bottom_right = platform::cell_index(24, 79) * platform::bytes_per_cell;
+  platform::video_memory().write({0xB800, static_cast<std::uint16_t>(bottom_right)}, 'X');
 }
 void box_and_a_stray_cell() {
   screen::box();
-  platform::video_memory().write({0xB800, 2 * (10 * 80 + 10)}, '+');
+  const auto inside = platform::cell_index(10, 10) * platform::bytes_per_cell;
+  platform::video_memory().write({0xB800, static_cast<std::uint16_t>(inside)}, '+');
 }
 void show_that_edits_its_text() {
   screen::show();
@@ -143,7 +149,7 @@ TEST(CheckedModule, UnknownNamesAreNotCalled) {
     EXPECT_FALSE(outcome.called) << name;
     EXPECT_FALSE(outcome.fault) << name;
   }
-  EXPECT_EQ(module.call("FACESCROLLING", {}).called, Function::facescroll);
+  EXPECT_EQ(module.call("FACESCROLLING", {}).called, Function::scroll_screen);
 }
 
 TEST(GuardedMachine, GuardsBothSidesOfTheMachine) {

@@ -63,7 +63,7 @@ TEST(Command, ScriptErrorsStopWithTheirPosition) {
     const CommandResult result = run_textvid(arguments, c.script);
     EXPECT_EQ(result.status, 1) << c.script;
     EXPECT_EQ(result.err, "<stdin>:" + c.error + "\n") << c.script;
-    EXPECT_EQ(result.out.find("\xE2\x96\x91"), std::string::npos) << "no dump after an error";
+    EXPECT_EQ(result.out, "") << "no dump after an error: " << c.script;
   }
 }
 
@@ -92,16 +92,32 @@ TEST(Command, WrongUsageExitsWith2) {
       {"check", "--mode", "7", "-"},
       {"demo", "extra.prg"},
       {"run", "--trace", "/nonexistent/dir/trace", "-"},
+      // One sign at most, before any radix prefix; the range is checked
+      // before a negative number is formed.
+      {"run", "--mode=--9223372036854775808", "-"},
+      {"run", "--mode", "--3", "-"},
+      {"run", "--mode=+3", "-"},
+      {"run", "--keys=0x-5", "-"},
+      {"run", "--keys=1,--2", "-"},
+      {"run", "--mode=0x", "-"},
+      {"run", "--max-steps=99999999999999999999", "-"},
+      // A single dash starts an option, never a script's name.
+      {"run", "-x"},
+      {"run", "--headless", "-mode", "3", "-"},
   };
   for (const Args& arguments : cases) {
     const CommandResult result = run_textvid(arguments, "? 1\n");
-    EXPECT_EQ(result.status, 2) << (arguments.empty() ? "" : arguments[0]);
+    std::string shown;
+    for (const std::string& argument : arguments) shown += argument + " ";
+    EXPECT_EQ(result.status, 2) << shown;
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(result.err.starts_with("textvid: ")) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   }
   EXPECT_EQ(run_textvid({"--help"}).status, 0);
-  EXPECT_EQ(run_textvid({"--version"}).status, 0);
+  const CommandResult version = run_textvid({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "textvid " TEXTVID_VERSION "\n");
 }
 
 // Wrong types read as 0 or as no text; BOX() with no arguments is a one-cell
@@ -187,8 +203,11 @@ TEST(Command, KeysAndMouseFromTheCommandLine) {
       {"run", "--headless", "--dump", "none", "--keys", "13,-1", "--mouse", "639,199,3", "-"}, script);
   EXPECT_EQ(mouse.out, "13 -1 0 0\n1 3 24 79\n");
   const CommandResult none =
-      run_textvid({"run", "--headless", "--dump", "none", "--no-mouse", "-"}, script);
+      run_textvid({"run", "--headless", "--dump", "none", "--no-mouse", "--keys", "0,0", "-"}, script);
   EXPECT_EQ(none.out, "0 0 0 0\n0 0 0 0\n");
+  const CommandResult extremes = run_textvid(
+      {"run", "--headless", "--dump", "none", "--keys=-32768,0x7FFF,-0x1b,0", "-"}, script);
+  EXPECT_EQ(extremes.out, "-32768 32767 -27 0\n1 0 0 0\n") << extremes.err;
 }
 
 TEST(Command, QuitEndsTheRunWithTheScreen) {
@@ -204,7 +223,7 @@ TEST(Command, EveryExampleRunsToItsEnd) {
     if (entry.path().extension() != ".prg") continue;
     ++examples;
     const CommandResult result =
-        run_textvid({"run", "--headless", "--dump", "none", entry.path().string()});
+        run_textvid({"run", "--headless", "--dump", "none", "--keys", "27", entry.path().string()});
     EXPECT_EQ(result.status, 0) << entry.path() << ": " << result.err;
   }
   EXPECT_GT(examples, 1);

@@ -16,6 +16,7 @@
 #include "binding/value.hpp"
 #include "module/module.hpp"
 #include "platform/machine.hpp"
+#include "platform/screen_geometry.hpp"
 
 namespace textvid::testing {
 
@@ -61,22 +62,24 @@ class ModuleTest : public ::testing::Test, private platform::TraceSink {
   }
 
   // The displayed page's characters in row `row`, columns [first, first+count).
-  std::string chars(int row, int first = 0, int count = 80) {
+  std::string chars(int row, int first = 0, int count = platform::screen_columns) {
     std::string text;
     for (int column = first; column < first + count; ++column) {
-      text.push_back(static_cast<char>(cell(row, column)[0]));
+      text.push_back(static_cast<char>(cell(row, column).character));
     }
     return text;
   }
-  std::uint8_t attribute(int row, int column) { return cell(row, column)[1]; }
+  std::uint8_t attribute(int row, int column) { return cell(row, column).attribute; }
 
   // Fills every row of the displayed page with "abcd...", column 0 an `a`,
   // in attribute 07h, so that cells a call leaves alone show.
   void fill_page_with_letters() {
     auto page = machine.video().displayed_page();
-    for (std::size_t i = 0; i < page.size(); i += 2) {
-      page[i] = static_cast<std::uint8_t>('a' + (i / 2 % 80) % 26);
-      page[i + 1] = 0x07;
+    for (int row = 0; row < platform::screen_rows; ++row) {
+      for (int column = 0; column < platform::screen_columns; ++column) {
+        const auto letter = static_cast<std::uint8_t>('a' + column % 26);
+        platform::put_cell(page, platform::cell_index(row, column), {letter, 0x07});
+      }
     }
   }
 
@@ -87,8 +90,8 @@ class ModuleTest : public ::testing::Test, private platform::TraceSink {
   binding::NameTable names;
 
  private:
-  const std::uint8_t* cell(int row, int column) {
-    return machine.video().displayed_page().data() + row * 160 + column * 2;
+  platform::Cell cell(int row, int column) {
+    return platform::cell_at(machine.video().displayed_page(), platform::cell_index(row, column));
   }
   void line(std::string_view text) override { trace_.emplace_back(text); }
 

@@ -30,18 +30,19 @@ Page blank_page(std::uint8_t attribute = 0x07) {
 }
 
 void put(Page& page, int row, int column, std::uint8_t character, std::uint8_t attribute) {
-  const auto at = static_cast<std::size_t>(row * platform::bytes_per_row + column * 2);
-  page[at] = character;
-  page[at + 1] = attribute;
+  platform::put_cell(page, platform::cell_index(row, column), {character, attribute});
 }
 
 using testing::hex;
 
 // Pixels from (x, y) on, `count` of them, one step of (dx, dy) apart:
 // '#' where they are `lit`, '.' where not.
-std::string run(const Image& image, int x, int y, int dx, int dy, int count, const std::string& lit) {
+std::string run(const Image& image, int x, int y, int dx, int dy, int count,
+                const std::string& lit) {
   std::string text;
-  for (int i = 0; i < count; ++i) text += hex(image.pixel(x + i * dx, y + i * dy)) == lit ? '#' : '.';
+  for (int i = 0; i < count; ++i) {
+    text += hex(image.pixel(x + i * dx, y + i * dy)) == lit ? '#' : '.';
+  }
   return text;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/machine.hpp"
+#include "platform/screen_geometry.hpp"
 
 namespace textvid::platform {
 namespace {
@@ -70,7 +71,8 @@ std::vector<std::string> corner(Machine& pc, int rows) {
   for (int row = 0; row < rows; ++row) {
     std::string line;
     for (int column = 0; column < 4; ++column) {
-      line.push_back(static_cast<char>(pc.video().displayed_page()[row * 160 + column * 2]));
+      const Cell cell = cell_at(pc.video().displayed_page(), cell_index(row, column));
+      line.push_back(static_cast<char>(cell.character));
     }
     picture.push_back(line);
   }
@@ -79,8 +81,10 @@ std::vector<std::string> corner(Machine& pc, int rows) {
 
 void letter_rows(Machine& pc) {
   auto page = pc.video().displayed_page();
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) page[row * 160 + column * 2] = 'A' + row;
+  for (int row = 0; row < screen_rows; ++row) {
+    for (int column = 0; column < screen_columns; ++column) {
+      put_cell(page, cell_index(row, column), {static_cast<std::uint8_t>('A' + row), 0x07});
+    }
   }
 }
 
@@ -116,11 +120,17 @@ TEST(VideoBios, ScrollClipsToTheScreenAndBlanksInTheAttribute) {
   letter_rows(pc);
   pc.interrupt(0x10, {.ax = 0x0601, .bx = 0x4E00, .cx = 0x1700, .dx = 0xFFFF});
   const auto page = pc.video().displayed_page();
-  EXPECT_EQ(page[23 * 160], 'Y');      // row 24 moved up to row 23
-  EXPECT_EQ(page[24 * 160 + 79 * 2], ' ');
-  EXPECT_EQ(page[24 * 160 + 79 * 2 + 1], 0x4E);
-  EXPECT_EQ(pc.memory().window()[0x8000 + 4000], 0x20);  // nothing past the page
-  EXPECT_EQ(pc.memory().window()[0x8000 + 4001], 0x07);
+  EXPECT_EQ(cell_at(page, cell_index(23, 0)).character, 'Y');  // row 24 moved up to row 23
+  EXPECT_EQ(cell_at(page, cell_index(24, 79)), (Cell{' ', 0x4E}));
+  // Nothing past the page.
+  EXPECT_EQ(cell_at(pc.memory().window().subspan(0x8000), screen_cells), (Cell{' ', 0x07}));
+}
+
+TEST(Machine, ItsGuestFaceIsTheMachineItself) {
+  Machine machine;
+  machine.video().set_mode(7);
+  EXPECT_EQ(machine.pc().interrupt(0x10, {.ax = 0x0F00}).ax, 0x5007);  // 80 columns, mode 7
+  EXPECT_EQ(&machine.pc().memory(), &machine.memory());
 }
 
 TEST(KeyboardBios, ShiftFlags) {
@@ -165,6 +175,30 @@ TEST(MouseDriver, NotInstalled) {
   EXPECT_EQ(out.bx, 0);
   EXPECT_EQ(out.cx, 0);
   EXPECT_EQ(out.dx, 0);
+}
+
+// The guest face's direct entries for INT 33h functions 2 and 1 leave the
+// same trace and the same hide counter as the interrupt, installed or not.
+TEST(MouseDriver, DirectCursorEntriesDoWhatTheInterruptDoes) {
+  for (const bool installed : {true, false}) {
+    Machine by_interrupt, direct;
+    Lines interrupt_trace, direct_trace;
+    by_interrupt.trace_to(&interrupt_trace);
+    direct.trace_to(&direct_trace);
+    by_interrupt.mouse().set_installed(installed);
+    direct.mouse().set_installed(installed);
+    // Show first: at power-on the counter is -1, so one show reaches 0
+    // and the next must not pass it.
+    for (const std::uint16_t function : {1, 1, 2, 2, 1}) {
+      by_interrupt.interrupt(0x33, {.ax = function});
+      if (function == 1) direct.pc().show_mouse_cursor();
+      if (function == 2) direct.pc().hide_mouse_cursor();
+      EXPECT_EQ(direct.mouse().hide_counter(), by_interrupt.mouse().hide_counter())
+          << installed << " " << function;
+    }
+    EXPECT_EQ(direct_trace.lines, interrupt_trace.lines);
+    EXPECT_EQ(direct_trace.lines.size(), 5u);
+  }
 }
 
 TEST(Trace, OneLinePerServiceWithTheRegistersItReads) {

@@ -24,11 +24,9 @@ TEST(ScriptCorpus, EveryScriptGetsAProperAnswer) {
   std::size_t scripts = 0;
   for (const auto& entry : std::filesystem::directory_iterator(TEXTVID_CORPUS_DIR "/scripts")) {
     std::ifstream file(entry.path(), std::ios::binary);
-    const std::string source{std::istreambuf_iterator<char>(file), {}};
-    for (const script::Encoding encoding : {script::Encoding::utf8, script::Encoding::cp437}) {
-      const auto fault = check_script(source, encoding, fuzz_script_steps);
-      EXPECT_FALSE(fault) << entry.path().filename() << ": " << *fault;
-    }
+    const std::string input{std::istreambuf_iterator<char>(file), {}};
+    const auto fault = check_script_input(input);
+    EXPECT_FALSE(fault) << entry.path().filename() << ": " << *fault;
     ++scripts;
   }
   EXPECT_GE(scripts, 10u);
@@ -70,7 +68,10 @@ TEST(WorkBudget, RefusesTheCallThatWouldOverspend) {
     binding::Value* arguments[] = {&top, &left, &last_row, &right, &colour};
     binding::invoke(names.resolve("BOX_ATTR"), arguments, result);
   };
-  const auto attribute = [&](int row) { return machine.video().displayed_page()[row * 160 + 1]; };
+  const auto attribute = [&](int row) {
+    return platform::cell_at(machine.video().displayed_page(), platform::cell_index(row, 0))
+        .attribute;
+  };
 
   set_work_budget(150);
   box_attr(9, 0x70);  // 10 x 10 cells: 50 left

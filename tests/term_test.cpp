@@ -332,13 +332,14 @@ TEST(CellStyle, AttributesOnEachKindOfTerminal) {
 
 TEST(Frame, MouseCursorIsTheCellWithItsAttributeXor77h) {
   std::array<std::uint8_t, platform::page_bytes> page{};
-  for (std::size_t i = 0; i < page.size(); i += 2) page[i + 1] = 0x1F;
-  page[2 * (5 * 80 + 10)] = 'A';
+  for (std::size_t i = 0; i < platform::screen_cells; ++i) platform::put_cell(page, i, {0, 0x1F});
+  const std::size_t at = platform::cell_index(5, 10);
+  platform::put_cell(page, at, {'A', 0x1F});
   const Frame plain = compose_frame(page, std::nullopt);
-  EXPECT_EQ(plain[5 * 80 + 10], (Cell{'A', 0x1F}));
+  EXPECT_EQ(plain[at], (Cell{'A', 0x1F}));
   const Frame with_cursor = compose_frame(page, pointer_cell(10 * 8 + 7, 5 * 8));
-  EXPECT_EQ(with_cursor[5 * 80 + 10], (Cell{'A', 0x68}));
-  EXPECT_EQ(with_cursor[5 * 80 + 11], (Cell{0, 0x1F}));
+  EXPECT_EQ(with_cursor[at], (Cell{'A', 0x68}));
+  EXPECT_EQ(with_cursor[at + 1], (Cell{0, 0x1F}));
   EXPECT_EQ(pointer_cell(639, 199), (CellPosition{24, 79}));
   EXPECT_EQ(pointer_cell(4000, 900), (CellPosition{24, 79}));
 }
@@ -389,7 +390,7 @@ TEST(UndoStack, UndoesNewestFirstOnceAndRedoesOldestFirst) {
     EXPECT_EQ(log, "-c-b-a");
     stack.redo_all();
     EXPECT_EQ(log, "-c-b-a+a+b+c");
-    stack.push({[&log] { throw std::runtime_error("terminal gone"); }, nullptr});
+    stack.push({[] { throw std::runtime_error("terminal gone"); }, nullptr});
   }  // the destructor undoes, past an undo that throws
   EXPECT_EQ(log, "-c-b-a+a+b+c-c-b-a");
 }

@@ -16,10 +16,11 @@ TEST_F(TextTest, ShowFormatCutsOrPadsToTheWidth) {
     int width;
     std::string cells;  // columns 10-16 of row 5 afterwards
   } cases[] = {
-      {"ABC", 5, "ABC  pq"}, {"ABC", 2, "ABmnopq"}, {"ABC", 0, "ABCnopq"},
-      {"ABC", -1, "ABCnopq"}, {"", 3, "   nopq"}, {Value(), 3, "   nopq"},
-      {Value(12), 2, "  mnopq"}, {std::string("AB\0CD", 5), 4, "AB  opq"},
-      {"ABCDEFGHIJ", 7, "ABCDEFG"},
+      {Value("ABC"), 5, "ABC  pq"},        {Value("ABC"), 2, "ABmnopq"},
+      {Value("ABC"), 0, "ABCnopq"},        {Value("ABC"), -1, "ABCnopq"},
+      {Value(""), 3, "   nopq"},           {Value(), 3, "   nopq"},
+      {Value(12), 2, "  mnopq"},           {Value(std::string("AB\0CD", 5)), 4, "AB  opq"},
+      {Value("ABCDEFGHIJ"), 7, "ABCDEFG"},
   };
   for (const auto& c : cases) {
     fill_page_with_letters();

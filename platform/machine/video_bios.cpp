@@ -41,11 +41,10 @@ void VideoBios::scroll_window(Direction direction, std::uint8_t lines,
 
   const int height = last_row - top + 1;
   const int moved = (lines == 0 || lines > height) ? 0 : height - lines;
-  const std::size_t row_bytes = std::size_t(last_column - left + 1) * bytes_per_cell;
+  const auto width = std::size_t(last_column - left + 1);
+  const std::size_t row_bytes = width * bytes_per_cell;
   const auto page = displayed_page();
-  auto row_start = [&](int row) {
-    return page.data() + row * bytes_per_row + left * bytes_per_cell;
-  };
+  auto row_start = [&](int row) { return page.data() + cell_index(row, left) * bytes_per_cell; };
 
   // Rows move toward the scroll direction. Full-width rows lie end to end
   // and move as one block; narrower ones row by row, in the order that
@@ -63,11 +62,8 @@ void VideoBios::scroll_window(Direction direction, std::uint8_t lines,
   }
   const int blank_first = direction == Direction::up ? top + moved : top;
   for (int row = blank_first; row < blank_first + (height - moved); ++row) {
-    std::uint8_t* cell = row_start(row);
-    for (std::size_t i = 0; i < row_bytes; i += 2) {
-      cell[i] = 0x20;
-      cell[i + 1] = attribute;
-    }
+    const std::span<std::uint8_t> cells{row_start(row), row_bytes};
+    for (std::size_t i = 0; i < width; ++i) put_cell(cells, i, {' ', attribute});
   }
 }
 

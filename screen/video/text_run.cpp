@@ -24,12 +24,10 @@ void write_text_run(std::int16_t row, std::int16_t column, const char* text,
     if (!bytes.empty()) {
       const std::size_t from_text = next < taken ? std::min(visited, taken - next) : 0;
       for (std::size_t i = 0; i < from_text; ++i) {
-        bytes[2 * i] = static_cast<std::uint8_t>(chars[next + i]);
-        bytes[2 * i + 1] = attribute;
+        platform::put_cell(bytes, i, {static_cast<std::uint8_t>(chars[next + i]), attribute});
       }
       for (std::size_t i = from_text; i < visited; ++i) {
-        bytes[2 * i] = ' ';
-        bytes[2 * i + 1] = attribute;
+        platform::put_cell(bytes, i, {' ', attribute});
       }
     }
     next += visited;

@@ -9,6 +9,7 @@
 
 #include "platform/far_pointer.hpp"
 #include "platform/pc.hpp"
+#include "platform/screen_geometry.hpp"
 
 namespace textvid::screen::video {
 
@@ -20,10 +21,10 @@ extern platform::FarPointer video_base;
 // segment: its offset is 16 bits, so past FFFEh it carries on at 0000h.
 extern platform::FarPointer cell_cursor;
 
-inline constexpr int row_cells = 80;  // rows are always 80 cells apart
-inline constexpr std::size_t cell_bytes = 2;
+// Rows are always platform::screen_columns cells apart, whatever the mode.
+using platform::Cell;
 // Cells in one segment: a walk of more comes back to the same cells.
-inline constexpr std::size_t segment_cells = 0x10000 / cell_bytes;
+inline constexpr std::size_t segment_cells = 0x10000 / sizeof(Cell);
 
 // B000h:0000 in video mode 7, B800h:0000 in every other.
 void detect_video_base();
@@ -45,21 +46,19 @@ template <class Visit>
 void walk_cells(std::size_t cells, Visit&& visit) {
   platform::VideoMemory& memory = platform::video_memory();
   while (cells > 0) {
-    assert(cell_cursor.offset % cell_bytes == 0);
-    const std::size_t before_wrap = (0x10000 - std::size_t{cell_cursor.offset}) / cell_bytes;
+    assert(cell_cursor.offset % sizeof(Cell) == 0);
+    const std::size_t before_wrap = (0x10000 - std::size_t{cell_cursor.offset}) / sizeof(Cell);
     const std::size_t count = std::min(cells, before_wrap);
-    const platform::VideoMemory::Split split = memory.map(cell_cursor, count * cell_bytes);
-    const std::size_t below = split.before / cell_bytes;
-    const std::size_t inside = split.inside.size() / cell_bytes;
+    const platform::VideoMemory::Split split = memory.map(cell_cursor, count * sizeof(Cell));
+    const std::size_t below = split.before / sizeof(Cell);
+    const std::size_t inside = split.inside.size() / sizeof(Cell);
     if (below > 0) visit(std::span<std::uint8_t>{}, below);
     if (inside > 0) visit(split.inside, inside);
     if (count > below + inside) visit(std::span<std::uint8_t>{}, count - below - inside);
-    cell_cursor.offset = static_cast<std::uint16_t>(cell_cursor.offset + count * cell_bytes);
+    cell_cursor.offset = static_cast<std::uint16_t>(cell_cursor.offset + count * sizeof(Cell));
     cells -= count;
   }
 }
-
-inline constexpr std::size_t row_bytes = row_cells * cell_bytes;
 
 // Walks a rectangle's cells: `rows` rows of `cells` cells, the first from
 // (top, left) and each next one a row further down, visited in order as
@@ -77,15 +76,17 @@ void walk_rows(std::int32_t top, std::int32_t left, std::int32_t rows, std::size
     return;
   }
   point_cell_cursor(top, left);
-  const std::size_t extent = (static_cast<std::size_t>(rows) - 1) * row_bytes + cells * cell_bytes;
+  const std::size_t extent =
+      (static_cast<std::size_t>(rows) - 1) * platform::bytes_per_row + cells * sizeof(Cell);
   if (cell_cursor.offset + extent <= 0x10000) {
     const platform::VideoMemory::Split split = platform::video_memory().map(cell_cursor, extent);
     if (split.before == 0 && split.inside.size() == extent) {
-      if (cells == row_cells) {
+      if (cells == std::size_t{platform::screen_columns}) {
         visit(split.inside, static_cast<std::size_t>(rows) * cells);
       } else {
         for (std::size_t row = 0; row < static_cast<std::size_t>(rows); ++row) {
-          visit(split.inside.subspan(row * row_bytes, cells * cell_bytes), cells);
+          const std::size_t start = row * platform::bytes_per_row;
+          visit(split.inside.subspan(start, cells * sizeof(Cell)), cells);
         }
       }
       cell_cursor.offset = static_cast<std::uint16_t>(cell_cursor.offset + extent);

@@ -34,16 +34,19 @@ struct Reference {
 // ends with. Copying a Value copies the bytes.
 class Value {
  public:
+  // Explicit, each: a value's kind is never chosen by a conversion.
   Value() = default;
-  Value(Nil) {}
-  Value(double number) : data_(number) {}
-  Value(int number) : data_(static_cast<double>(number)) {}
-  Value(bool logical) : data_(logical) {}
-  Value(std::string bytes) : data_(std::move(bytes)) {}
-  Value(std::string_view bytes) : data_(std::string(bytes)) {}
-  Value(const char* bytes) : data_(std::string(bytes)) {}
-  Value(Reference reference) : data_(reference) {}
-  Value(ArrayHandle array) : data_(std::move(array)) {}
+  explicit Value(Nil) {}
+  explicit Value(double number) : data_(number) {}
+  explicit Value(int number) : data_(static_cast<double>(number)) {}
+  explicit Value(bool logical) : data_(logical) {}
+  explicit Value(std::string bytes) : data_(std::move(bytes)) {}
+  explicit Value(std::string_view bytes) : data_(std::string(bytes)) {}
+  explicit Value(const char* bytes) : data_(std::string(bytes)) {}
+  explicit Value(Reference reference) : data_(reference) {}
+  explicit Value(ArrayHandle array) : data_(std::move(array)) {}
+  // A variable's address is no logical: pass Reference{&variable}.
+  Value(const Value*) = delete;
 
   bool is_nil() const { return std::holds_alternative<Nil>(data_); }
   bool is_number() const { return std::holds_alternative<double>(data_); }
@@ -58,10 +61,11 @@ class Value {
   std::string& string() { return std::get<std::string>(data_); }
   Reference reference() const { return std::get<Reference>(data_); }
   const ArrayHandle& array() const { return std::get<ArrayHandle>(data_); }
-
-  // The number, or null for any other kind: one test on the fast path.
+  // The number or the string itself, or null for any other kind: one test
+  // of the kind where is_x() and x() would make two.
   const double* if_number() const { return std::get_if<double>(&data_); }
   double* if_number() { return std::get_if<double>(&data_); }
+  std::string* if_string() { return std::get_if<std::string>(&data_); }
 
   // The value a reference stands for; any other value is itself. Only one
   // level is followed (a variable never holds a reference), and a
@@ -79,11 +83,14 @@ struct Array {
   std::vector<Value> items;
 };
 
+// What a reference to nothing or a missing argument reads as. At namespace
+// scope, so that reading it needs no guard of a function's static.
+inline const Value nil_value{};
+
 inline const Value& Value::read_through() const {
-  static const Value nil;
   if (!is_reference()) return *this;
   const Value* target = reference().target;
-  return target != nullptr ? *target : nil;
+  return target != nullptr ? *target : nil_value;
 }
 
 }  // namespace textvid::binding

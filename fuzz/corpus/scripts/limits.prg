@@ -1,4 +1,4 @@
-s := REPLICATE("ab", 40000)
+1ÿs := REPLICATE("ab", 40000)
 ? LEN(s)
 b := SPACE(4000)
 SAVESCR(0, 0, 24, 79, @b)

@@ -1,4 +1,4 @@
-// Text runs: cut, padded, wrapped, and in the given attribute.
+!// Text runs: cut, padded, wrapped, and in the given attribute.
 SHOWFORMAT(0, 0, "ABC", 5, 31)     // ABC and two blanks, all white on blue
 SHOWFORMAT(1, 0, "ABC", 2, 31)     // AB
 SHOWFORMAT(2, 0, "ABC", 0, 31)     // ABC, nothing more

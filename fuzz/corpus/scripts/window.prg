@@ -1,4 +1,4 @@
-* A window with a shadow over whatever is on the screen, saved and
+7* A window with a shadow over whatever is on the screen, saved and
 * restored: the pattern behind every pop-up of the application.
 BOX(0, 0, 24, 79, REPLICATE("▒", 9), 23)
 SHOWFORMAT(0, 0, " Appointments for Friday", 80, 112)

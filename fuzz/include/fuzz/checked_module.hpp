@@ -15,30 +15,23 @@
 #include "binding/value.hpp"
 #include "fuzz/guarded_machine.hpp"
 #include "fuzz/screen_model.hpp"
+#include "module/functions.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/trace.hpp"
 
 namespace textvid::fuzz {
 
-// The twelve functions, in one order for every table indexed by them.
-enum class Function {
-  show,
-  showformat,
-  box,
-  box_attr,
-  savescr,
-  restscr,
-  facescroll,
-  mouseface,
-  mouseshow,
-  mousehide,
-  mousekey,
-  altkey,
-};
-inline constexpr std::array<std::string_view, 12> function_names = {
-    "SHOW",       "SHOWFORMAT", "BOX",       "BOX_ATTR",  "SAVESCR",  "RESTSCR",
-    "FACESCROLL", "MOUSEFACE",  "MOUSESHOW", "MOUSEHIDE", "MOUSEKEY", "ALTKEY",
-};
+// The twelve functions, in the module's order, and their script names and
+// argument counts.
+#define TEXTVID_FUZZ_ENUMERATOR(name, folder, function, arguments) function,
+enum class Function { TEXTVID_MODULE_FUNCTIONS(TEXTVID_FUZZ_ENUMERATOR) };
+#undef TEXTVID_FUZZ_ENUMERATOR
+#define TEXTVID_FUZZ_NAME(name, folder, function, arguments) std::string_view{#name},
+inline constexpr std::array function_names = {TEXTVID_MODULE_FUNCTIONS(TEXTVID_FUZZ_NAME)};
+#undef TEXTVID_FUZZ_NAME
+#define TEXTVID_FUZZ_ARITY(name, folder, function, arguments) std::size_t{arguments},
+inline constexpr std::array function_arity = {TEXTVID_MODULE_FUNCTIONS(TEXTVID_FUZZ_ARITY)};
+#undef TEXTVID_FUZZ_ARITY
 
 inline constexpr int variable_count = 4;
 inline constexpr std::size_t max_arguments = 10;

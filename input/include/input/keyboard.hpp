@@ -3,7 +3,7 @@
 
 namespace textvid::input {
 
-// 1 while Alt is held with neither Ctrl nor a Shift key, else 0.
+// ALTKEY(): 1 while Alt is held with neither Ctrl nor a Shift key, else 0.
 void alt_key();
 
 }  // namespace textvid::input

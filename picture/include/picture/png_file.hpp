@@ -11,4 +11,8 @@ namespace textvid::picture {
 // PictureError naming the path when it cannot.
 void write_png(const Image& image, const std::string& path);
 
+// The bytes of `image` as an 8-bit RGB PNG file, for a caller that writes
+// them where it wants. Throws PictureError when libpng fails.
+std::string encode_png(const Image& image);
+
 }  // namespace textvid::picture

@@ -3,24 +3,17 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "platform/screen_geometry.hpp"
 
 namespace textvid::term {
 
-struct Cell {
-  std::uint8_t character = ' ';
-  std::uint8_t attribute = 0x07;
-
-  friend bool operator==(const Cell&, const Cell&) = default;
-};
+using platform::Cell;
 
 // Row by row, as the page stores them.
-using Frame = std::array<Cell, platform::screen_rows * platform::screen_columns>;
+using Frame = std::array<Cell, platform::screen_cells>;
 
 struct CellPosition {
   int row = 0;
@@ -29,14 +22,13 @@ struct CellPosition {
   friend bool operator==(const CellPosition&, const CellPosition&) = default;
 };
 
-// The cell under the pointer at (`x`, `y`) pixels, 8 to a cell, kept on
-// the screen.
+// The cell under the pointer at (`x`, `y`) pixels, pixels_per_cell to a
+// cell, kept on the screen.
 CellPosition pointer_cell(int x, int y);
 
 // The page's cells; where the mouse cursor shows, its cell's attribute
 // XOR 77h, as the text-mode mouse driver draws its cursor.
-Frame compose_frame(std::span<const std::uint8_t, platform::page_bytes> page,
-                    std::optional<CellPosition> mouse_cursor);
+Frame compose_frame(platform::PageBytes page, std::optional<CellPosition> mouse_cursor);
 
 // The part of the page a terminal of `rows` x `columns` shows, from the top
 // left; a terminal smaller than the page gives its last line to a notice.

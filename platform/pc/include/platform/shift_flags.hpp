@@ -14,6 +14,9 @@ inline constexpr std::uint8_t scroll_lock = 0x10;
 inline constexpr std::uint8_t num_lock = 0x20;
 inline constexpr std::uint8_t caps_lock = 0x40;
 inline constexpr std::uint8_t insert = 0x80;
+
+// The keys held down; the other four bits are lock and insert states.
+inline constexpr std::uint8_t shift_keys = right_shift | left_shift | ctrl | alt;
 }  // namespace shift_flag
 
 }  // namespace textvid::platform

@@ -1,0 +1,72 @@
+#include "command/command.hpp"
+
+#include <cstdio>
+#include <optional>
+
+#include "demo_script.hpp"
+#include "file_error.hpp"
+#include "output_file.hpp"
+#include "script_file.hpp"
+#include "session.hpp"
+#include "version.hpp"
+
+namespace textvid::command {
+namespace {
+
+std::string display_name(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+
+// A file the run writes must not be the script it reads, through any
+// link, nor the other file it writes.
+void refuse_to_overwrite(const Options& options, const std::optional<FileId>& script) {
+  const auto id = [](const std::optional<std::string>& path) {
+    return path && *path != "-" ? file_id(*path) : std::nullopt;
+  };
+  const auto output = id(options.output_path), trace = id(options.trace_path);
+  if (script && output == script) throw UsageError("--output " + *options.output_path + " is the script");
+  if (script && trace == script) throw UsageError("--trace " + *options.trace_path + " is the script");
+  if (script && id(options.record_path) == script) {
+    throw UsageError("--record " + *options.record_path + " is the script");
+  }
+  if (options.output_path && options.output_path != "-" &&
+      (options.output_path == options.trace_path || (output && output == trace))) {
+    throw UsageError("--output and --trace name the same file");
+  }
+}
+
+int run(const Options& options) {
+  switch (options.action) {
+    case Action::help: std::fputs(help_text, stdout); return 0;
+    case Action::version: std::printf("textvid %s\n", version); return 0;
+    case Action::demo:
+      return run_session(options, "demo.prg", std::string(demo_script()));
+    case Action::check:
+    case Action::run: break;
+  }
+  const ScriptFile script =
+      read_script(options.script_path, options.max_script_bytes);
+  const std::string name = display_name(options.script_path);
+  if (options.action == Action::check) return check_script(options, name, script.bytes);
+  refuse_to_overwrite(options, script.id);
+  return run_session(options, name, script.bytes);
+}
+
+}  // namespace
+
+int run_command(const std::vector<std::string>& arguments, const std::function<void(Options&)>& adjust) {
+  try {
+    Options options = parse_options(arguments);
+    if (adjust) adjust(options);
+    const int status = run(options);
+    // A run succeeds only once its `?` lines and dump are out; a run that
+    // failed has said so already.
+    if (status == 0) finish_standard_output();
+    return status;
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "textvid: %s (see textvid --help)\n", error.what());
+  } catch (const FileError& error) {
+    std::fprintf(stderr, "textvid: %s\n", error.what());
+  }
+  return 2;
+}
+
+}  // namespace textvid::command

@@ -1,0 +1,61 @@
+// The command line of `textvid`.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/mouse_driver.hpp"
+#include "script/lexer.hpp"
+#include "script/limits.hpp"
+
+namespace textvid::command {
+
+// The bounds a run has unless options change them. A script of real use
+// is a few hundred KiB at most; the limit stops an endless stream given as
+// the script long before memory runs short. A headless run has nobody to
+// stop it, so it ends after this many statements (a second or two); a
+// live run goes on until the person at the terminal ends it. A trace of a
+// long interactive session stays well under the trace limit, which stops a
+// script that calls services in a loop from filling the disk.
+inline constexpr std::uint64_t default_max_script_bytes = 16 << 20;
+inline constexpr std::uint64_t default_headless_max_steps = 100'000'000;
+inline constexpr std::uint64_t default_max_trace_bytes = 64 << 20;
+
+enum class Action { run, demo, check, help, version };
+enum class DumpFormat { text, hex, ansi, screen, png, none };
+
+struct Options {
+  Action action = Action::help;
+  std::string script_path;  // run, check; "-" is standard input
+  bool headless = false;
+  DumpFormat dump = DumpFormat::text;
+  std::optional<std::string> output_path;  // the dump's file; standard output without
+  std::uint8_t mode = 3;
+  bool mouse_installed = true;
+  platform::MouseDriver::State mouse;
+  std::uint8_t shift_flags = 0;
+  std::vector<int> keys;
+  std::optional<std::string> trace_path;  // "-" is standard error
+  std::optional<std::string> record_path;  // an asciicast v2 recording
+  std::optional<std::uint64_t> max_steps;  // none: unbounded when live, the default when headless
+  std::uint64_t max_memory = script::default_memory_budget;  // bytes
+  std::uint64_t max_script_bytes = default_max_script_bytes;
+  std::uint64_t max_trace_bytes = default_max_trace_bytes;
+  script::Encoding encoding = script::Encoding::utf8;
+};
+
+// Wrong usage: a one-line message; the command exits with status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// `arguments` without the program name. Throws UsageError.
+Options parse_options(const std::vector<std::string>& arguments);
+
+extern const char* const help_text;
+
+}  // namespace textvid::command
