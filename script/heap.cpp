@@ -67,8 +67,9 @@ void Heap::charge(std::uint64_t bytes) {
   measured_ = measure();
   since_ = 0;
   if (measured_ + bytes > budget_) {
-    throw ArgumentError("out of memory: the run keeps more than its budget of " +
-                        std::to_string(budget_ >> 20) + " MiB");
+    const std::string budget = budget_ % (1 << 20) == 0 ? std::to_string(budget_ >> 20) + " MiB"
+                                                        : std::to_string(budget_) + " bytes";
+    throw ArgumentError("out of memory: the run keeps more than its budget of " + budget);
   }
 }
 

@@ -32,7 +32,7 @@ TEST(Command, ScriptErrorsStopWithTheirPosition) {
       {"? \"a\xFF\"\n", {}, "1:5: error: invalid UTF-8 in string"},
       {"x := 0\nDO WHILE .T.\n  x := x + 1\nENDDO\n", {"--max-steps", "10"},
        "3:3: error: step limit of 10 statements reached"},
-      {"a := {}\nDO WHILE .T.\n  AADD(a, SPACE(60000))\nENDDO\n", {"--max-memory", "2"},
+      {"a := {}\nDO WHILE .T.\n  AADD(a, SPACE(60000))\nENDDO\n", {"--max-memory", "2M"},
        "3:3: error: out of memory: the run keeps more than its budget of 2 MiB"},
       {"? F()\nFUNCTION F()\nRETURN 1 / 0\n", {},
        "3:10: error: division by zero\n  called from <stdin>:1:3 in main program"},
