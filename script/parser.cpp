@@ -31,7 +31,7 @@ class Parser {
 
   // program -> statement* {FUNCTION|PROCEDURE definition} end_of_file
   Program run() {
-    program_.functions.push_back(Function{"main program", true, 0, 0, -1, {}});
+    program_.functions.push_back(Function{"main program", true, 0, 0, -1});
     program_.functions[0].body = body_of_function();
     while (!at(TokenKind::end_of_file)) definition();
     check_calls();
@@ -149,7 +149,7 @@ class Parser {
     const auto [it, added] = user_functions_.try_emplace(
         charset::upper_ascii(name.text), static_cast<int>(program_.functions.size()));
     if (added) {
-      program_.functions.push_back(Function{name.text, false, 0, 0, -1, name.position});
+      program_.functions.push_back(Function{name.text, false, 0, 0, -1});
     }
     return it->second;
   }
@@ -171,7 +171,6 @@ class Parser {
     defined_.insert(current_);
     current().name = name.text;
     current().procedure = keyword.kind == TokenKind::kw_procedure;
-    current().position = name.position;
     locals_.clear();
     expect(TokenKind::left_paren, "'(' after the name");
     if (!at(TokenKind::right_paren)) {
@@ -678,10 +677,7 @@ class Parser {
     if (const binding::NativeFunction native = natives_.resolve(name.text)) {
       const auto found = std::find(program_.natives.begin(), program_.natives.end(), native);
       n.b = static_cast<std::int32_t>(found - program_.natives.begin());
-      if (found == program_.natives.end()) {
-        program_.natives.push_back(native);
-        program_.native_names.push_back(charset::upper_ascii(name.text));
-      }
+      if (found == program_.natives.end()) program_.natives.push_back(native);
     } else {
       n.kind = NodeKind::user_call;
       n.b = user_function(name);

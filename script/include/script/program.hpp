@@ -102,8 +102,7 @@ struct Function {
   bool procedure = false;
   std::int32_t parameters = 0;
   std::int32_t locals = 0;  // parameters included
-  NodeIndex body = -1;      // a block
-  Position position;
+  NodeIndex body = -1;      // a statement, a block most often
 };
 
 struct Program {
@@ -113,7 +112,6 @@ struct Program {
   std::vector<double> numbers;
   std::vector<binding::Value> constants;
   std::vector<binding::NativeFunction> natives;
-  std::vector<std::string> native_names;  // beside natives, for messages
   std::vector<Function> functions;        // functions[0] is the main program
   std::vector<std::string> variable_names;  // the main program's variables, by slot
   // A numeric expression's code starts at numeric_code[node.count - 1];
