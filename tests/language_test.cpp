@@ -185,6 +185,20 @@ TEST_F(Language, RuntimeFunctions) {
   });
 }
 
+// x := x + e grows x in place only where nothing in e can change x; the
+// left operand is always x as it was before e ran.
+TEST_F(Language, AddingToAVariable) {
+  expect_outputs({
+      {"s := \"ab\"\nFOR i := 1 TO 3\n  s := s + s\nNEXT\n? s\n", "abababababababab"},
+      {"n := 3\nn := n + n\nn := n + 0.5\n? n\n", "6.5"},
+      {"s := \"a\"\ns := s + Change()\n? s\nFUNCTION Change()\n  s := \"zzz\"\nRETURN \"b\"\n", "ab"},
+      {"s := \"a\"\ns := s + Swap(@s)\n? s\nFUNCTION Swap(t)\n  t := \"zzz\"\nRETURN \"b\"\n", "ab"},
+      {"LOCAL t := \"x\"\nt := t + UPPER(t)\n? t\n", "xX"},
+  });
+  EXPECT_EQ(error("s := \"a\"\ns := s + 1\n"), "t.prg:2:8: error: '+' cannot take string and number");
+  EXPECT_EQ(error("s := NIL\ns := s + 1\n"), "t.prg:2:8: error: '+' cannot take NIL and number");
+}
+
 // Every misuse stops the script with one line at its position.
 TEST_F(Language, ErrorsAndTheirPositions) {
   expect_errors({
