@@ -19,8 +19,10 @@ list := list + "18:00  Paula      Lehmann, Pia   Shell check   "
 list := list + "18:30  Amy        Hartmann, Sue  Ear drops     "
 lines := LEN(list) / 47
 
-* The window holds ten lines; each new one scrolls the others up.
+* The window holds ten lines; each new one scrolls the others up, a
+* moment after the last one (live; headless at once).
 FOR i := 0 TO lines - 1
+  INKEY(0.4)
   IF i > 9
     FACESCROLL(4, 5, 13, 59, 48, 1)
   ENDIF
@@ -33,4 +35,6 @@ FOR i := 0 TO lines - 1
     BOX_ATTR(row, 6, row, 58, 62)     // vaccinations in yellow
   ENDIF
 NEXT
+SHOWFORMAT(24, 0, " Press a key to end.", 80, 112)
+INKEY(600)     // ten minutes at most: headless, no wait
 ? lines, "appointments"

@@ -2,8 +2,9 @@
 * with the screen module. Live, it answers the keyboard and the mouse:
 * Alt, Alt+letter or a click opens the menus; the arrow keys, PgUp, PgDn
 * and clicks move through the patient list; Enter or a second click on a
-* patient opens its card; Esc leaves. Left alone for five minutes, or run
-* headless once its keys are spent, it ends on the main screen.
+* patient opens its card, which a key or a click closes; Esc or File, Exit
+* leaves. Left alone for five minutes, or run headless once its keys are
+* spent, it ends on the main screen.
 
 * Colours: attribute = background * 16 + foreground.
 desk := 23         // light grey on blue
@@ -120,6 +121,7 @@ idle := 0
 lastb := 0
 lastalt := ALTKEY()
 armed := .F.       // Alt went down alone and may open the menus
+leave := .F.       // File, Exit was chosen
 lastpos := ""
 mr := 0
 mc := 0
@@ -155,8 +157,20 @@ DO WHILE idle < 3000
     BOX_ATTR(15, 16, 15, 66, shadow)
     SHOWFORMAT(10, 17, SUBSTR(popup, 1, 45), 45, alarm)
     SHOWFORMAT(11, 17, SUBSTR(popup, 46, 45), 45, alarm)
-    SHOWFORMAT(13, 17, "Press a key.", 45, alarm)
-    INKEY(0)
+    SHOWFORMAT(13, 17, "Press a key or click.", 45, alarm)
+    * A key or a new click closes it; the click that opened it is still down.
+    lastb := MOUSEKEY(@mr, @mc)
+    waited := 0
+    DO WHILE waited < 3000
+      k := INKEY(0.1)
+      b := MOUSEKEY(@mr, @mc)
+      IF k != 0 .OR. (b != 0 .AND. lastb == 0)
+        EXIT
+      ENDIF
+      lastb := b
+      waited := waited + 1
+    ENDDO
+    lastb := b
     RESTSCR(8, 14, 15, 66, popbuf)
     popup := ""
   ENDIF
@@ -281,7 +295,9 @@ DO WHILE idle < 3000
     RESTSCR(2, col - 1, 8, col + 18, menubuf)
     BOX_ATTR(1, col - 1, 1, col + 9, bar)
     BOX_ATTR(1, col, 1, col, hot)
-    IF action == 3
+    IF action == 3 .AND. m == 0 .AND. item == 3
+      leave := .T.   // File, Exit
+    ELSEIF action == 3
       popup := SUBSTR(items, m * 64 + item * 16 + 1, 16)
       popup := popup + SPACE(45 - LEN(popup)) + "is not part of this demonstration."
     ENDIF
@@ -292,6 +308,10 @@ DO WHILE idle < 3000
     k := 0
     click := .F.
   ENDDO
+
+  IF leave
+    EXIT
+  ENDIF
 
   * Moving through the list.
   newsel := sel
