@@ -54,9 +54,7 @@ struct Fixture {
   // INT 33h function 3, as MOUSEKEY asks it: buttons, x, y.
   platform::Registers mouse_status() { return machine.interrupt(0x33, {.ax = 0x0003}); }
   // INT 16h function 02h, as ALTKEY asks it.
-  std::uint8_t shift_flags() {
-    return platform::low(machine.interrupt(0x16, {.ax = 0x0200}).ax);
-  }
+  std::uint8_t shift_flags() { return platform::low(machine.interrupt(0x16, {.ax = 0x0200}).ax); }
 };
 
 TEST(LiveConsole, GuestStateQueriesTakeInPendingInput) {
@@ -89,7 +87,7 @@ TEST(LiveConsole, PointerIsTheReportedCellKeptOnTheScreen) {
 
 TEST(LiveConsole, KernelShiftStateWinsOverReports) {
   Fixture f;
-  f.terminal.kernel_state = 0x08;  // the console's own Alt
+  f.terminal.kernel_state = 0x08;       // the console's own Alt
   f.terminal.reads = {"\x1b[<4;1;1M"};  // a report saying Shift
   EXPECT_EQ(f.shift_flags(), flag::alt);
 }
@@ -145,7 +143,7 @@ TEST(LiveConsole, InkeyWaitsAnyLengthWithoutOverflow) {
 TEST(LiveConsole, InterruptKeyEndsTheRunAtTheNextConsoleCall) {
   Fixture f;
   f.terminal.reads = {"\x1b[99;5u"};  // Ctrl+C as an escape code
-  f.mouse_status();                     // a query never throws into the guest
+  f.mouse_status();                   // a query never throws into the guest
   try {
     f.console.poll();
     ADD_FAILURE() << "the run went on";

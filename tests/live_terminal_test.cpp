@@ -58,32 +58,19 @@ void apply_sgr(const std::string& parameters, PaneCell& style) {
   if (values.empty()) values.push_back(0);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const int v = values[i];
-    if (v == 0)
-      style = {};
-    else if (v == 1)
-      style.bold = true;
-    else if (v == 5)
-      style.blink = true;
-    else if (v == 7)
-      style.reverse = true;
-    else if (v == 22)
-      style.bold = false;
-    else if (v == 25)
-      style.blink = false;
-    else if (v == 27)
-      style.reverse = false;
-    else if (v >= 30 && v <= 37)
-      style.foreground = v - 30;
-    else if (v >= 40 && v <= 47)
-      style.background = v - 40;
-    else if (v >= 90 && v <= 97)
-      style.foreground = v - 90 + 8;
-    else if (v >= 100 && v <= 107)
-      style.background = v - 100 + 8;
-    else if (v == 39)
-      style.foreground = -1;
-    else if (v == 49)
-      style.background = -1;
+    if (v == 0) style = {};
+    else if (v == 1) style.bold = true;
+    else if (v == 5) style.blink = true;
+    else if (v == 7) style.reverse = true;
+    else if (v == 22) style.bold = false;
+    else if (v == 25) style.blink = false;
+    else if (v == 27) style.reverse = false;
+    else if (v >= 30 && v <= 37) style.foreground = v - 30;
+    else if (v >= 40 && v <= 47) style.background = v - 40;
+    else if (v >= 90 && v <= 97) style.foreground = v - 90 + 8;
+    else if (v >= 100 && v <= 107) style.background = v - 100 + 8;
+    else if (v == 39) style.foreground = -1;
+    else if (v == 49) style.background = -1;
     else if ((v == 38 || v == 48) && i + 2 < values.size() && values[i + 1] == 5) {
       (v == 38 ? style.foreground : style.background) = values[i + 2];
       i += 2;
@@ -254,7 +241,8 @@ bool have_tmux() { return shell("command -v tmux >/dev/null 2>&1").status == 0; 
 class LiveTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed (.ci/run installs it)";
+    if (!have_tmux())
+      GTEST_SKIP() << "tmux is not installed (tools/install-packages tests installs it)";
   }
 };
 
