@@ -212,6 +212,7 @@ class LiveProbe {
     return false;
   }
   std::string file(const std::string& name) { return file_text(folder_ / name); }
+  fs::path path(const std::string& name) const { return folder_ / name; }
   void create_file(const std::string& name) { std::ofstream(folder_ / name) << ""; }
 
   // The probe's screen is up, its mouse line showing `mouse`.
@@ -450,7 +451,7 @@ TEST_F(LiveTerminal, WithoutColoursAttributesStillDiffer) {
 }
 
 TEST_F(LiveTerminal, DemonstrationCardClosesOnAClickAndFileExitQuits) {
-  LiveProbe demo(80, 25, "tmux-256color", TEXTVID_DEMO);
+  LiveProbe demo(80, 25, "tmux-256color", TEXTVID_EXAMPLES "/demo.prg");
   const auto row_has = [&](int row, const std::string& text) {
     return demo.wait_for([&](const std::vector<std::string>& rows) {
       return static_cast<int>(rows.size()) > row &&
@@ -488,6 +489,35 @@ TEST_F(LiveTerminal, InputSentForTheRunNeverReachesTheShell) {
   EXPECT_EQ(probe.file("leaked"), "");
   // (The mode is not compared: bash took the one it found at the SIGSTOP,
   // which no program can catch, for its own.)
+}
+
+// Live, an example that ends on something to read waits for a key first.
+TEST_F(LiveTerminal, ExamplesWaitWhereAPersonReads) {
+  const struct {
+    std::string example;
+    std::vector<std::string> keys;  // sent one by one, each once `shown` is on the screen
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"window.prg",
+       {"a", "b"},
+       {"Next vaccination: Bello", "The window is gone; the desk is as it was."}},
+      {"appointments.prg", {"a"}, {"Press a key to end."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.example);
+    LiveProbe run(80, 25, "tmux-256color", TEXTVID_EXAMPLES "/" + c.example);
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      ASSERT_TRUE(run.wait_for([&](const std::vector<std::string>& rows) {
+        return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+          return row.find(c.shown[i]) != std::string::npos;
+        });
+      })) << c.shown[i];
+      EXPECT_FALSE(fs::exists(run.path("status")));
+      run.send_keys(c.keys[i]);
+    }
+    ASSERT_TRUE(run.wait_for_file("status"));
+    EXPECT_EQ(run.file("status"), "0\n");
+  }
 }
 
 }  // namespace
