@@ -25,11 +25,13 @@ class ScriptedTerminal final : public TerminalPort {
  public:
   std::deque<std::string> reads;
   std::deque<SignalOutcome> signals;
+  int looks = 0;  // read() calls
   int suspends = 0;
   int draws = 0;
   std::optional<std::uint8_t> kernel_state;
 
   std::string read(std::chrono::milliseconds) override {
+    ++looks;
     if (reads.empty()) return {};
     std::string bytes = std::move(reads.front());
     reads.pop_front();
@@ -72,6 +74,18 @@ TEST(LiveConsole, GuestStateQueriesTakeInPendingInput) {
   Fixture g;
   g.terminal.reads = {"\x1b[?31u\x1b[57441u"};  // protocol flags, then left Shift down
   EXPECT_EQ(g.shift_flags(), flag::left_shift);
+}
+
+// A loop of state queries costs no look at the terminal (a system call
+// for the real one) but once a millisecond.
+TEST(LiveConsole, StateQueriesLookAtTheTerminalAtMostOnceAMillisecond) {
+  Fixture f;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 100'000; ++i) f.mouse_status();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(f.terminal.looks, 1);
+  EXPECT_LE(f.terminal.looks,
+            std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() + 1);
 }
 
 TEST(LiveConsole, PointerIsTheReportedCellKeptOnTheScreen) {
