@@ -22,7 +22,7 @@ lines := LEN(list) / 47
 * The window holds ten lines; each new one scrolls the others up, a
 * moment after the last one (live; headless at once).
 FOR i := 0 TO lines - 1
-  INKEY(0.4)
+  INKEY(0.25)
   IF i > 9
     FACESCROLL(4, 5, 13, 59, 48, 1)
   ENDIF
