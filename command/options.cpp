@@ -98,6 +98,8 @@ class Parser {
       const std::string& argument = arguments_[next_];
       if (!options_ended && argument == "--") {
         options_ended = true;
+      } else if (!options_ended && (argument == "--help" || argument == "-h")) {
+        return Options{};  // help, whatever came with it
       } else if (!options_ended && argument.starts_with("--")) {
         option(argument);
       } else if (!options_ended && argument.starts_with('-') && argument != "-") {
@@ -222,7 +224,13 @@ const char* const help_text = R"(usage:
                                  and compare its final screen, ? output and
                                  trace with NAME.screen, NAME.out and
                                  NAME.trace beside it, where those exist
-  textvid --help | --version
+  textvid --help | --version     (--help and -h also after a command)
+
+A run is live when standard input and output are both terminals: the
+screen shows in the terminal as the script draws it, and the terminal's
+keys, mouse and shift keys are the script's. Otherwise, or with
+--headless, it runs on the emulated machine only. The demonstration quits
+with Esc; Ctrl+C ends any live run.
 
 options of run and demo:
   --headless             run on the emulated machine only and print the

@@ -20,14 +20,18 @@ SHOWFORMAT(0, 0, " Appointments  Fri 16.12.1994", 80, 31)
 BOX(2, 4, 14, 60, "┌─┐│┘─└│ ", 48)
 SHOW(2, 6, " Time   Patient    Owner          Reason ", 48)
 
-* The window holds ten lines; each new one scrolls the others up.
+* The window holds ten lines; each new one scrolls the others up, a
+* moment after the last one (live; headless at once).
 FOR i := 1 TO LEN(day)
+  INKEY(0.25)
   IF i > 10
     FACESCROLL(4, 5, 13, 59, 48, 1)
   ENDIF
   row := MIN(3 + i, 13)
   ShowVisit(row, day[i])
 NEXT
+SHOWFORMAT(24, 0, " Press a key to end.", 80, 112)
+INKEY(600)     // ten minutes at most: headless, no wait
 ? LEN(day), "appointments"
 
 PROCEDURE ShowVisit(row, visit)

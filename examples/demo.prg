@@ -2,8 +2,9 @@
 * with the screen module. Live, it answers the keyboard and the mouse:
 * Alt, Alt+letter or a click opens the menus; the arrow keys, PgUp, PgDn
 * and clicks move through the patient list; Enter or a second click on a
-* patient opens its card; Esc leaves. Left alone for five minutes, or run
-* headless once its keys are spent, it ends on the main screen.
+* patient opens its card, which a key or a click closes; Esc or File, Exit
+* leaves. Left alone for five minutes, or run headless once its keys are
+* spent, it ends on the main screen.
 
 * Colours: attribute = background * 16 + foreground.
 LOCAL desk := 23      // light grey on blue
@@ -61,6 +62,7 @@ LOCAL old := -1
 LOCAL shift := visible  // rows the list scrolled: all of them need drawing
 LOCAL idle := 0, lastb := 0, lastalt, lastpos := ""
 LOCAL armed := .F.    // Alt went down alone and may open the menus
+LOCAL leave := .F.    // File, Exit was chosen
 LOCAL mr := 0, mc := 0, k, b, alt, click, altmoved, m, newsel, pos
 
 DrawDesk()
@@ -116,6 +118,9 @@ DO WHILE idle < 3000
   ENDIF
   IF m >= 0
     Menu(m)
+    IF leave
+      EXIT
+    ENDIF
     LOOP   // what opened the menu, and what closed it, are spent
   ENDIF
 
@@ -248,16 +253,27 @@ PROCEDURE ShowCard(pet)
   Popup("Next vaccination of " + PADR(pet[1], 10), "due on " + pet[5])
 RETURN
 
-* A window over whatever is there, and back again after a key.
+* A window over whatever is there, and back again after a key or a new
+* click (the click that opened it may still be down).
 PROCEDURE Popup(line1, line2)
-  LOCAL saved := SPACE(2 * 8 * 53)
+  LOCAL saved := SPACE(2 * 8 * 53), waited := 0, k, b
   SAVESCR(8, 14, 15, 66, saved)
   BOX(8, 14, 14, 64, double, alarm)
   Shadow(8, 14, 14, 64)
   SHOWFORMAT(10, 17, line1, 45, alarm)
   SHOWFORMAT(11, 17, line2, 45, alarm)
-  SHOWFORMAT(13, 17, "Press a key.", 45, alarm)
-  INKEY(0)
+  SHOWFORMAT(13, 17, "Press a key or click.", 45, alarm)
+  lastb := MOUSEKEY(@mr, @mc)
+  DO WHILE waited < 3000
+    k := INKEY(0.1)
+    b := MOUSEKEY(@mr, @mc)
+    IF k != 0 .OR. (b != 0 .AND. lastb == 0)
+      EXIT
+    ENDIF
+    lastb := b
+    waited := waited + 1
+  ENDDO
+  lastb := b
   RESTSCR(8, 14, 15, 66, saved)
 RETURN
 
@@ -277,7 +293,9 @@ PROCEDURE Menu(m)
     RESTSCR(2, col - 1, 8, col + 18, saved)
     BOX_ATTR(1, col - 1, 1, col + 9, bar)
     BOX_ATTR(1, col, 1, col, hot)
-    IF action == "choose"
+    IF action == "choose" .AND. m == 0 .AND. item == 4
+      leave := .T.   // File, Exit
+    ELSEIF action == "choose"
       Popup(items[item], "is not part of this demonstration.")
     ENDIF
     IF action != "other menu"

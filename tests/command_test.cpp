@@ -114,10 +114,26 @@ TEST(Command, WrongUsageExitsWith2) {
     EXPECT_TRUE(result.err.starts_with("textvid: ")) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   }
-  EXPECT_EQ(run_textvid({"--help"}).status, 0);
   const CommandResult version = run_textvid({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "textvid " TEXTVID_VERSION "\n");
+}
+
+TEST(Command, HelpWhereverAsked) {
+  const CommandResult help = run_textvid({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("live when standard input and output are both terminals"),
+            std::string::npos);
+  EXPECT_NE(help.out.find("demonstration quits\nwith Esc"), std::string::npos);
+  const Args cases[] = {{"-h"},           {"help"},         {"run", "--help"},
+                        {"demo", "-h"},   {"demo", "--help"}, {"run", "x.prg", "-h"},
+                        {"check", "--help"}, {"run", "--mode", "7", "--help"}};
+  for (const Args& arguments : cases) {
+    const CommandResult result = run_textvid(arguments);
+    EXPECT_EQ(result.status, 0) << arguments[0] << " " << arguments.back();
+    EXPECT_EQ(result.out, help.out);
+    EXPECT_EQ(result.err, "");
+  }
 }
 
 // Wrong types read as 0 or as no text; BOX() with no arguments is a one-cell
@@ -215,6 +231,18 @@ TEST(Command, QuitEndsTheRunWithTheScreen) {
                                            "FOR i := 1 TO 3\n  ? i\n  IF i == 2\n    QUIT\n  ENDIF\nNEXT\n");
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.out.starts_with("1\n2\n" + std::string(80, ' ') + "\n"));
+}
+
+// File, Exit (Alt+F, three times Down, Enter) ends the demonstration: the
+// keys after it change nothing.
+TEST(Command, DemonstrationEndsByFileExit) {
+  const auto screen = [](const std::string& keys) {
+    return run_textvid({"demo", "--headless", "--dump", "hex", "--keys", keys});
+  };
+  const CommandResult exited = screen("289,24,24,24,13");
+  EXPECT_EQ(exited.status, 0) << exited.err;
+  EXPECT_EQ(screen("289,24,24,24,13,24,24,13").out, exited.out);
+  EXPECT_NE(screen("24,24,13").out, exited.out);  // the same keys do change the screen
 }
 
 TEST(Command, EveryExampleRunsToItsEnd) {
