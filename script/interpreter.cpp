@@ -214,9 +214,16 @@ class Interpreter final : public Roots {
 
   // x := x + e, x grown in place (see Shape::appends).
   void append(Value& slot, const Node& plus) {
+    double* number = slot.if_number();
+    const Node& right_node = node(plus.b);
+    if (number != nullptr && right_node.kind == NodeKind::number) {  // x := x + 1
+      const double sum = *number + program_.numbers[static_cast<std::size_t>(right_node.a)];
+      if (!std::isfinite(sum)) beyond_the_largest(plus);
+      *number = sum;
+      return;
+    }
     Temp temp;
     const Eval right = evaluate(plus.b, temp);
-    double* number = slot.if_number();
     if (number != nullptr && right.is_number()) {
       const double sum = *number + right.number;
       if (!std::isfinite(sum)) beyond_the_largest(plus);
