@@ -246,13 +246,19 @@ class Interpreter final : public Roots {
 
   // Stores `e` into `slot`: a fresh value moves, anything else copies (an
   // array's handle, a string's bytes, which are charged to the budget).
-  void put(Value& slot, const Eval& e, Temp& temp, Position position) {
+  // A number into a number's slot is the common case, kept inline.
+  [[gnu::always_inline]] void put(Value& slot, const Eval& e, Temp& temp, Position position) {
+    double* number = e.is_number() ? slot.if_number() : nullptr;
+    if (number != nullptr) {
+      *number = e.number;
+    } else {
+      put_other(slot, e, temp, position);
+    }
+  }
+
+  [[gnu::noinline]] void put_other(Value& slot, const Eval& e, Temp& temp, Position position) {
     if (e.is_number()) {
-      if (double* number = slot.if_number()) {
-        *number = e.number;
-      } else {
-        slot = Value(e.number);
-      }
+      slot = Value(e.number);
     } else if (e.is_logical()) {
       slot = Value(e.logical());
     } else if (temp && e.value() == &*temp) {
