@@ -192,6 +192,8 @@ class Parser {
       if (options_.record_path == "-") throw UsageError("--record needs a FILE");
     } else if (name == "--max-steps") {
       options_.max_steps = static_cast<std::uint64_t>(parse_number(value(), 1, 1LL << 62, name));
+    } else if (name == "--max-memory") {
+      options_.max_memory = static_cast<std::uint64_t>(parse_number(value(), 1 << 20, 1LL << 40, name, true));
     } else if (name == "--max-trace-size") {
       options_.max_trace_bytes = static_cast<std::uint64_t>(parse_number(value(), 0, 1LL << 62, name, true));
     } else {
@@ -254,6 +256,9 @@ options of run and demo:
                          second, so the same run records the same file
   --max-steps N          stop with an error after N statements (default when
                          headless: 100000000; a live run has no limit)
+  --max-memory N         stop with an error when the script would keep more
+                         than N bytes in strings and arrays (default 256M;
+                         at least 1M)
   --encoding E           utf8 (default) or cp437: how the script's bytes are read
   --max-script-size N    refuse a SCRIPT longer than N bytes (default 16M;
                          K, M and G multiply by 1024, 1024^2, 1024^3)

@@ -87,7 +87,8 @@ int run_session(const Options& options, const std::string& file, const std::stri
         term::FrameWatcher drawn;
         if (recording) drawn = [&](display::Page page, int mode) { recording->frame(page, mode, now()); };
         term::run_live(machine, [&](script::Console& console) {
-          script::run(program, console, {.max_steps = options.max_steps});
+          script::run(program, console,
+                      {.max_steps = options.max_steps, .max_memory = options.max_memory});
           return 0;
         }, drawn);
       } else {
@@ -96,7 +97,8 @@ int run_session(const Options& options, const std::string& file, const std::stri
           record();
         });
         script::run(program, console,
-                    {.max_steps = options.max_steps.value_or(default_headless_max_steps)});
+                    {.max_steps = options.max_steps.value_or(default_headless_max_steps),
+                     .max_memory = options.max_memory});
       }
     } catch (const script::ScriptError& error) {
       report(error.what());

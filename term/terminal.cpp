@@ -64,7 +64,9 @@ bool holds_attributes_answer(std::string_view input) {
   for (std::size_t at = input.find("\x1b[?"); at != std::string_view::npos;
        at = input.find("\x1b[?", at + 1)) {
     std::size_t end = at + 3;
-    while (end < input.size() && (std::isdigit(static_cast<unsigned char>(input[end])) || input[end] == ';')) ++end;
+    while (end < input.size() &&
+           (std::isdigit(static_cast<unsigned char>(input[end])) || input[end] == ';'))
+      ++end;
     if (end < input.size() && input[end] == 'c') return true;
   }
   return false;
@@ -142,10 +144,8 @@ Terminal::Terminal() {
   switch_mode(std::string(keyboard_push), std::string(keyboard_pop));
   emit(keyboard_query);
 
-  if (has_colors() && start_color() == OK)
-    colours_.count = COLORS;
-  else
-    colours_.count = 0;
+  if (has_colors() && start_color() == OK) colours_.count = COLORS;
+  else colours_.count = 0;
   colours_.blinks = !capability("blink").empty();
   glyphs_ = glyph_table();
   char state = tioclinux_shift_state;
@@ -164,7 +164,8 @@ std::string Terminal::refusal(std::string_view what) {
 void Terminal::drain_input() {
   if (hung_up_) return;
   emit(attributes_request);
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds{fence_timeout_ms};
+  const auto give_up =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds{fence_timeout_ms};
   std::string seen;
   while (std::chrono::steady_clock::now() < give_up) {
     pollfd input = {STDIN_FILENO, POLLIN, 0};

@@ -25,11 +25,13 @@ class ScriptedTerminal final : public TerminalPort {
  public:
   std::deque<std::string> reads;
   std::deque<SignalOutcome> signals;
+  int looks = 0;  // read() calls
   int suspends = 0;
   int draws = 0;
   std::optional<std::uint8_t> kernel_state;
 
   std::string read(std::chrono::milliseconds) override {
+    ++looks;
     if (reads.empty()) return {};
     std::string bytes = std::move(reads.front());
     reads.pop_front();
@@ -54,9 +56,7 @@ struct Fixture {
   // INT 33h function 3, as MOUSEKEY asks it: buttons, x, y.
   platform::Registers mouse_status() { return machine.interrupt(0x33, {.ax = 0x0003}); }
   // INT 16h function 02h, as ALTKEY asks it.
-  std::uint8_t shift_flags() {
-    return platform::low(machine.interrupt(0x16, {.ax = 0x0200}).ax);
-  }
+  std::uint8_t shift_flags() { return platform::low(machine.interrupt(0x16, {.ax = 0x0200}).ax); }
 };
 
 TEST(LiveConsole, GuestStateQueriesTakeInPendingInput) {
@@ -76,6 +76,18 @@ TEST(LiveConsole, GuestStateQueriesTakeInPendingInput) {
   EXPECT_EQ(g.shift_flags(), flag::left_shift);
 }
 
+// A loop of state queries costs no look at the terminal (a system call
+// for the real one) but once a millisecond.
+TEST(LiveConsole, StateQueriesLookAtTheTerminalAtMostOnceAMillisecond) {
+  Fixture f;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 100'000; ++i) f.mouse_status();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(f.terminal.looks, 1);
+  EXPECT_LE(f.terminal.looks,
+            std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() + 1);
+}
+
 TEST(LiveConsole, PointerIsTheReportedCellKeptOnTheScreen) {
   Fixture f;
   f.machine.mouse().show_cursor();
@@ -89,7 +101,7 @@ TEST(LiveConsole, PointerIsTheReportedCellKeptOnTheScreen) {
 
 TEST(LiveConsole, KernelShiftStateWinsOverReports) {
   Fixture f;
-  f.terminal.kernel_state = 0x08;  // the console's own Alt
+  f.terminal.kernel_state = 0x08;       // the console's own Alt
   f.terminal.reads = {"\x1b[<4;1;1M"};  // a report saying Shift
   EXPECT_EQ(f.shift_flags(), flag::alt);
 }
@@ -145,7 +157,7 @@ TEST(LiveConsole, InkeyWaitsAnyLengthWithoutOverflow) {
 TEST(LiveConsole, InterruptKeyEndsTheRunAtTheNextConsoleCall) {
   Fixture f;
   f.terminal.reads = {"\x1b[99;5u"};  // Ctrl+C as an escape code
-  f.mouse_status();                     // a query never throws into the guest
+  f.mouse_status();                   // a query never throws into the guest
   try {
     f.console.poll();
     ADD_FAILURE() << "the run went on";

@@ -46,8 +46,8 @@ bool installed(const std::string& program) {
 class Process {
  public:
   Process(const std::vector<std::string>& command,
-          const std::vector<std::pair<std::string, std::string>>& environment,
-          const fs::path& log, int keep_fd = -1) {
+          const std::vector<std::pair<std::string, std::string>>& environment, const fs::path& log,
+          int keep_fd = -1) {
     pid_ = fork();
     if (pid_ != 0) return;
     setpgid(0, 0);
@@ -60,7 +60,8 @@ class Process {
       if (fd != keep_fd) close(fd);
     }
     std::vector<char*> arguments;
-    for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : command)
+      arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
     execvp(arguments[0], arguments.data());
     _exit(127);
@@ -107,8 +108,12 @@ class XServer {
     if (number.empty()) return;
     // Named is not yet always taking clients.
     const std::string display = ":" + number;
-    if (wait_until([&] { return shell("DISPLAY=" + display + " xdotool getdisplaygeometry >/dev/null 2>&1").status == 0; },
-                   patience)) {
+    if (wait_until(
+            [&] {
+              return shell("DISPLAY=" + display + " xdotool getdisplaygeometry >/dev/null 2>&1")
+                         .status == 0;
+            },
+            patience)) {
       display_ = display;
     }
   }
@@ -136,7 +141,7 @@ const Emulator kitty{"kitty",
 // in any terminal's palette (brown may be drawn as dark yellow).
 std::string colour_name(unsigned red, unsigned green, unsigned blue) {
   const int lit = (red > 64 ? 4 : 0) | (green > 64 ? 2 : 0) | (blue > 64 ? 1 : 0);
-  constexpr std::array<const char*, 8> names = {"black", "blue",   "green",   "cyan",
+  constexpr std::array<const char*, 8> names = {"black", "blue",   "green",  "cyan",
                                                 "red",   "purple", "yellow", "white"};
   return names[static_cast<std::size_t>(lit)];
 }
@@ -201,7 +206,9 @@ class EmulatorRun {
     }
     return true;
   }
-  bool wait_for_probe() { return wait_until([&] { return probe_showing(); }, patience); }
+  bool wait_for_probe() {
+    return wait_until([&] { return probe_showing(); }, patience);
+  }
 
   // Types X and waits until the probe has seen it: everything sent before
   // has been seen too.
@@ -273,7 +280,8 @@ class EmulatorRun {
     std::istringstream lines(xdotool("getwindowgeometry --shell " + window_));
     for (std::string line; std::getline(lines, line);) {
       const std::size_t equals = line.find('=');
-      if (equals != std::string::npos) values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+      if (equals != std::string::npos)
+        values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
     }
     return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
   }
@@ -314,21 +322,21 @@ class EmulatorRun {
   if (next == wanted.size()) return ::testing::AssertionSuccess();
   std::string seen;
   for (const std::string& entry : log) seen += "\n  " + entry;
-  return ::testing::AssertionFailure() << "'" << wanted[next] << "' missing (or out of order) in"
-                                       << seen;
+  return ::testing::AssertionFailure()
+         << "'" << wanted[next] << "' missing (or out of order) in" << seen;
 }
 
 // A program the tests in `emulator` need that is not installed, if any.
 std::string missing_program(const Emulator& emulator) {
-  for (const std::string& program : {std::string("Xvfb"), std::string("xdotool"),
-                                     std::string("import"), emulator.program}) {
+  for (const std::string& program :
+       {std::string("Xvfb"), std::string("xdotool"), std::string("import"), emulator.program}) {
     if (!installed(program)) return program;
   }
   return {};
 }
-#define SKIP_WITHOUT(emulator)                                                     \
-  if (const std::string missing = missing_program(emulator); !missing.empty())     \
-  GTEST_SKIP() << missing << " is not installed (.ci/run installs it)"
+#define SKIP_WITHOUT(emulator)                                                 \
+  if (const std::string missing = missing_program(emulator); !missing.empty()) \
+  GTEST_SKIP() << missing << " is not installed (tools/install-packages tests installs it)"
 
 // Ends the probe with a fast Esc; the wrapper then reads what reaches the
 // shell.
@@ -376,7 +384,6 @@ TEST_P(RealTerminal, KeysMouseSuspendAndExit) {
 INSTANTIATE_TEST_SUITE_P(Emulators, RealTerminal, ::testing::Values(&xterm, &kitty),
                          [](const auto& info) { return info.param->program; });
 
-
 // kitty reports the shift keys themselves: Alt alone shows in ALTKEY, also
 // after Ctrl+Z where Ctrl was let go while the probe was stopped.
 TEST(RealTerminalKitty, AltAloneAlsoAfterCtrlReleasedWhileStopped) {
@@ -419,7 +426,8 @@ TEST(RealTerminalXterm, AltLetterWithDefaultResourcesAndSettingPutBack) {
   run.point_at(12, 42);
   ASSERT_TRUE(run.wait_for_alt(false));
   end_with_escape(run);
-  EXPECT_TRUE(in_order(run.log(), {"key 281", "key 301", "alt 1", "mouse 0 12 41", "alt 0", "key 27"}));
+  EXPECT_TRUE(
+      in_order(run.log(), {"key 281", "key 301", "alt 1", "mouse 0 12 41", "alt 0", "key 27"}));
   ASSERT_TRUE(run.wait_for_file("reading"));
   run.key("alt+p");
   ASSERT_TRUE(run.wait_for_file("status"));

@@ -58,32 +58,19 @@ void apply_sgr(const std::string& parameters, PaneCell& style) {
   if (values.empty()) values.push_back(0);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const int v = values[i];
-    if (v == 0)
-      style = {};
-    else if (v == 1)
-      style.bold = true;
-    else if (v == 5)
-      style.blink = true;
-    else if (v == 7)
-      style.reverse = true;
-    else if (v == 22)
-      style.bold = false;
-    else if (v == 25)
-      style.blink = false;
-    else if (v == 27)
-      style.reverse = false;
-    else if (v >= 30 && v <= 37)
-      style.foreground = v - 30;
-    else if (v >= 40 && v <= 47)
-      style.background = v - 40;
-    else if (v >= 90 && v <= 97)
-      style.foreground = v - 90 + 8;
-    else if (v >= 100 && v <= 107)
-      style.background = v - 100 + 8;
-    else if (v == 39)
-      style.foreground = -1;
-    else if (v == 49)
-      style.background = -1;
+    if (v == 0) style = {};
+    else if (v == 1) style.bold = true;
+    else if (v == 5) style.blink = true;
+    else if (v == 7) style.reverse = true;
+    else if (v == 22) style.bold = false;
+    else if (v == 25) style.blink = false;
+    else if (v == 27) style.reverse = false;
+    else if (v >= 30 && v <= 37) style.foreground = v - 30;
+    else if (v >= 40 && v <= 47) style.background = v - 40;
+    else if (v >= 90 && v <= 97) style.foreground = v - 90 + 8;
+    else if (v >= 100 && v <= 107) style.background = v - 100 + 8;
+    else if (v == 39) style.foreground = -1;
+    else if (v == 49) style.background = -1;
     else if ((v == 38 || v == 48) && i + 2 < values.size() && values[i + 1] == 5) {
       (v == 38 ? style.foreground : style.background) = values[i + 2];
       i += 2;
@@ -225,6 +212,7 @@ class LiveProbe {
     return false;
   }
   std::string file(const std::string& name) { return file_text(folder_ / name); }
+  fs::path path(const std::string& name) const { return folder_ / name; }
   void create_file(const std::string& name) { std::ofstream(folder_ / name) << ""; }
 
   // The probe's screen is up, its mouse line showing `mouse`.
@@ -254,7 +242,8 @@ bool have_tmux() { return shell("command -v tmux >/dev/null 2>&1").status == 0; 
 class LiveTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed (.ci/run installs it)";
+    if (!have_tmux())
+      GTEST_SKIP() << "tmux is not installed (tools/install-packages tests installs it)";
   }
 };
 
@@ -462,7 +451,7 @@ TEST_F(LiveTerminal, WithoutColoursAttributesStillDiffer) {
 }
 
 TEST_F(LiveTerminal, DemonstrationCardClosesOnAClickAndFileExitQuits) {
-  LiveProbe demo(80, 25, "tmux-256color", TEXTVID_DEMO);
+  LiveProbe demo(80, 25, "tmux-256color", TEXTVID_EXAMPLES "/demo.prg");
   const auto row_has = [&](int row, const std::string& text) {
     return demo.wait_for([&](const std::vector<std::string>& rows) {
       return static_cast<int>(rows.size()) > row &&
@@ -500,6 +489,35 @@ TEST_F(LiveTerminal, InputSentForTheRunNeverReachesTheShell) {
   EXPECT_EQ(probe.file("leaked"), "");
   // (The mode is not compared: bash took the one it found at the SIGSTOP,
   // which no program can catch, for its own.)
+}
+
+// Live, an example that ends on something to read waits for a key first.
+TEST_F(LiveTerminal, ExamplesWaitWhereAPersonReads) {
+  const struct {
+    std::string example;
+    std::vector<std::string> keys;  // sent one by one, each once `shown` is on the screen
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"window.prg",
+       {"a", "b"},
+       {"Next vaccination: Bello", "The window is gone; the desk is as it was."}},
+      {"appointments.prg", {"a"}, {"Press a key to end."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.example);
+    LiveProbe run(80, 25, "tmux-256color", TEXTVID_EXAMPLES "/" + c.example);
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      ASSERT_TRUE(run.wait_for([&](const std::vector<std::string>& rows) {
+        return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+          return row.find(c.shown[i]) != std::string::npos;
+        });
+      })) << c.shown[i];
+      EXPECT_FALSE(fs::exists(run.path("status")));
+      run.send_keys(c.keys[i]);
+    }
+    ASSERT_TRUE(run.wait_for_file("status"));
+    EXPECT_EQ(run.file("status"), "0\n");
+  }
 }
 
 }  // namespace

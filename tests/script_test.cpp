@@ -2,6 +2,8 @@
 // it copies, and that a call in a loop allocates nothing.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -9,20 +11,31 @@
 #include <vector>
 
 #include "module/module.hpp"
+#include "bench/script_programs.hpp"
 #include "platform/machine.hpp"
 #include "script/interpreter.hpp"
 #include "script/load.hpp"
 #include "script/runtime_functions.hpp"
 
-// Counts every allocation of the process, to see what a loop allocates.
+// Counts every allocation of the process, to see what a loop allocates,
+// and the bytes live at once (as malloc sizes them) and their peak.
 static std::atomic<long> allocations{0};
+static std::atomic<long> live_bytes{0};
+static std::atomic<long> peak_bytes{0};
 void* operator new(std::size_t size) {
   ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) {
+    const long live = live_bytes += static_cast<long>(malloc_usable_size(p));
+    if (live > peak_bytes) peak_bytes = live;
+    return p;
+  }
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  live_bytes -= static_cast<long>(malloc_usable_size(p));
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace textvid::script {
 namespace {
@@ -93,6 +106,22 @@ TEST_F(ScriptTest, ModuleCallsInALoopDoNotAllocate) {
   const long few = allocations_running(10);
   const long many = allocations_running(10000);
   EXPECT_EQ(many, few);
+}
+
+// Loading a typical script needs at most 300 bytes per line at its peak
+// (the source text aside), and keeps no more than that.
+TEST_F(ScriptTest, LoadingNeedsLittleMemoryPerLine) {
+  const auto programs = bench::script_programs();
+  const bench::ScriptProgram& typical = programs.back();
+  ASSERT_TRUE(typical.load_only);
+  const long before = live_bytes.load();
+  peak_bytes = before;
+  const Program program = load("load.prg", typical.textvid, Encoding::utf8, names);
+  const long peak_per_line = (peak_bytes.load() - before) / typical.passes;
+  const long kept_per_line = (live_bytes.load() - before) / typical.passes;
+  EXPECT_LE(peak_per_line, 300) << peak_per_line << " bytes per line at the peak";
+  EXPECT_LE(kept_per_line, peak_per_line);
+  EXPECT_EQ(program.variable_names.size(), std::size_t{bench::load_blocks + 4});
 }
 
 }  // namespace

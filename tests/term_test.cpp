@@ -131,7 +131,9 @@ TEST(InputDecoder, AltLettersWithTheEighthBit) {
       {"\xC3\x83", {"key 302 alt"}},  // U+00C3: Alt+C (Shift)
       {"\xC3\xA9", {"key 130"}},      // é is in code page 437: itself
       {"\xC3\xB7", {"key 246"}},      // ÷ too
-      {"\xF0" "a", {"key 281 alt", "key 97"}},  // the byte F0h, no UTF-8
+      {"\xF0"
+       "a",
+       {"key 281 alt", "key 97"}},  // the byte F0h, no UTF-8
   });
   InputDecoder decoder;  // a meta byte at the end of a read: settled when nothing follows
   decoder.feed("\xF5", Clock::time_point{});
@@ -335,11 +337,11 @@ TEST(CellStyle, AttributesOnEachKindOfTerminal) {
       {0x70, 3, monochrome, {.reverse = true}},
       {0x0F, 3, monochrome, {.bold = true}},
       {0x07, 3, monochrome, {}},
-      {0x1F, 3, monochrome, {.bold = true}},                  // a list row
+      {0x1F, 3, monochrome, {.bold = true}},                   // a list row
       {0x2F, 3, monochrome, {.bold = true, .reverse = true}},  // the chosen one
       {0x3F, 3, monochrome, {.bold = true, .reverse = true}},
       {0x4F, 3, monochrome, {.bold = true}},
-      {0x8F, 3, monochrome, {.bold = true}},   // dark grey background: dark
+      {0x8F, 3, monochrome, {.bold = true}},  // dark grey background: dark
       {0xEF, 3, monochrome, {.bold = true, .reverse = true}},
       {0x01, 7, monochrome, {.underline = true}},
       // Mode 7: black, normal and intense; underline; reverse.

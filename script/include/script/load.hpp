@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "binding/name_table.hpp"
-#include "script/ast.hpp"
+#include "script/program.hpp"
 #include "script/lexer.hpp"
 
 namespace textvid::script {

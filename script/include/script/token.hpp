@@ -1,6 +1,7 @@
 // The tokens of the script language.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "script/script_error.hpp"
@@ -15,15 +16,20 @@ namespace textvid::script {
   X(kw_endif, "ENDIF") X(kw_do, "DO") X(kw_while, "WHILE")                    \
   X(kw_enddo, "ENDDO") X(kw_for, "FOR") X(kw_to, "TO") X(kw_step, "STEP")     \
   X(kw_next, "NEXT") X(kw_exit, "EXIT") X(kw_loop, "LOOP") X(kw_quit, "QUIT") \
+  X(kw_case, "CASE") X(kw_otherwise, "OTHERWISE") X(kw_endcase, "ENDCASE")    \
+  X(kw_function, "FUNCTION") X(kw_procedure, "PROCEDURE")                     \
+  X(kw_return, "RETURN") X(kw_local, "LOCAL")                                 \
   X(kw_nil, "NIL") X(true_, ".T.") X(false_, ".F.")                          \
   X(and_, ".AND.") X(or_, ".OR.") X(not_, ".NOT.")                            \
   X(assign, ":=") X(question, "?") X(at, "@") X(comma, ",")                   \
   X(left_paren, "(") X(right_paren, ")")                                      \
+  X(left_bracket, "[") X(right_bracket, "]")                                  \
+  X(left_brace, "{") X(right_brace, "}")                                      \
   X(plus, "+") X(minus, "-") X(star, "*") X(slash, "/") X(percent, "%")       \
   X(equal, "=") X(exactly_equal, "==") X(not_equal, "!=")                     \
   X(less, "<") X(less_equal, "<=") X(greater, ">") X(greater_equal, ">=")
 
-enum class TokenKind {
+enum class TokenKind : std::uint8_t {
 #define TEXTVID_TOKEN_ENUM(name, spelling) name,
   TEXTVID_TOKENS(TEXTVID_TOKEN_ENUM)
 #undef TEXTVID_TOKEN_ENUM
