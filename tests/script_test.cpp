@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "module/module.hpp"
 #include "bench/script_programs.hpp"
+#include "module/module.hpp"
 #include "platform/machine.hpp"
 #include "script/interpreter.hpp"
 #include "script/load.hpp"
@@ -68,10 +68,10 @@ TEST_F(ScriptTest, VariablesLendTheirBytesLiteralsAreFresh) {
       "SHOW(0, 0, \"AB\", 31)\n"
       "buffer := SPACE(4)\n"
       "copy := buffer\n"
-      "SAVESCR(0, 0, 0, 1, buffer)\n"              // by value: the variable's own bytes
+      "SAVESCR(0, 0, 0, 1, buffer)\n"  // by value: the variable's own bytes
       "? buffer == \"A\" + CHR(31) + \"B\" + CHR(31), copy == SPACE(4)\n"
       "FOR i := 1 TO 2\n"
-      "  SAVESCR(0, 0, 0, 1, \"....\")\n"          // writes into a fresh copy each time
+      "  SAVESCR(0, 0, 0, 1, \"....\")\n"  // writes into a fresh copy each time
       "  ? SUBSTR(\"....\", 1, 1)\n"
       "NEXT\n");
   EXPECT_EQ(lines, (std::vector<std::string>{".T. .T.", ".", "."}));
@@ -90,13 +90,15 @@ TEST_F(ScriptTest, ModuleCallsInALoopDoNotAllocate) {
   auto allocations_running = [&](int count) {
     Program program = load("loop.prg",
                            "name := \"Miller, Jane\"\nbuf := SPACE(160)\n"
-                           "FOR i := 1 TO " + std::to_string(count) + "\n"
-                           "  SHOWFORMAT(i % 25, 10, name, 30, 31)\n"
-                           "  SHOW(1, 2, \"a literal longer than a short string\", 7)\n"
-                           "  SAVESCR(0, 0, 0, 79, buf)\n"
-                           "  BOX(2, 2, 8, 40, \"╔═╗║╝═╚║ \", 30)\n"
-                           "  MOUSEKEY(@r, @c)\n"
-                           "NEXT\n",
+                           "FOR i := 1 TO " +
+                               std::to_string(count) +
+                               "\n"
+                               "  SHOWFORMAT(i % 25, 10, name, 30, 31)\n"
+                               "  SHOW(1, 2, \"a literal longer than a short string\", 7)\n"
+                               "  SAVESCR(0, 0, 0, 79, buf)\n"
+                               "  BOX(2, 2, 8, 40, \"╔═╗║╝═╚║ \", 30)\n"
+                               "  MOUSEKEY(@r, @c)\n"
+                               "NEXT\n",
                            Encoding::utf8, names);
     Lines console;
     const long before = allocations.load();
