@@ -126,5 +126,19 @@ TEST_F(ScriptTest, LoadingNeedsLittleMemoryPerLine) {
   EXPECT_EQ(program.variable_names.size(), std::size_t{bench::load_blocks + 4});
 }
 
+// No expression keeps its result once its statement is done: 500
+// statements that each build a 60,000-byte string need memory for about
+// one of them at a time, not for all.
+TEST_F(ScriptTest, StatementsKeepNoResults) {
+  std::string source;
+  for (int i = 0; i < 500; ++i) source += "n := LEN(SPACE(60000) + \"a\") + LEN(SPACE(60000))\n";
+  const Program program = load("results.prg", source, Encoding::utf8, names);
+  Lines console;
+  const long before = live_bytes.load();
+  peak_bytes = before;
+  run(program, console);
+  EXPECT_LT(peak_bytes.load() - before, 1L << 20);
+}
+
 }  // namespace
 }  // namespace textvid::script
