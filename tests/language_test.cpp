@@ -327,6 +327,16 @@ TEST_F(Language, ErrorsInsideFunctionsShowTheirCalls) {
   EXPECT_EQ(error("F(1)\nFUNCTION F(n)\nRETURN F(n + 1) + 1\n"), runaway);
 }
 
+// Every call level may nest its expressions as deep as the parser allows;
+// the C++ stack still never runs out: the calls stop first, with the error
+// at the call (how deep depends on the build's frame sizes).
+TEST_F(Language, DeepExpressionsInRecursionStopBeforeTheStackRunsOut) {
+  std::string source = "? F(1)\nFUNCTION F(n)\nRETURN F(n + 1)";
+  for (int i = 0; i < 990; ++i) source += " + 1";
+  const std::string message = error(source + "\n");
+  EXPECT_EQ(message.rfind("t.prg:3:8: error: calls nested deeper than ", 0), 0u) << message;
+}
+
 // The parser reads no further than its first error: the nesting error
 // comes before the bad byte later on the same line is ever scanned.
 TEST_F(Language, LoadingStopsAtTheFirstError) {
