@@ -15,38 +15,26 @@ extern "C" {
 #include <string>
 
 #include "benchmarks.hpp"
+#include "script_host.hpp"
 #include "cases.hpp"
-#include "script_programs.hpp"
-#include "script/console.hpp"
 #include "script/interpreter.hpp"
 #include "script/load.hpp"
 #include "script/script_error.hpp"
+#include "script_programs.hpp"
 
 namespace textvid::bench {
 namespace {
 
-class SilentConsole : public script::Console {
- public:
-  void print_line(std::string_view) override {}
-  int inkey(script::KeyWait) override { return 0; }
-};
-
-[[noreturn]] void fail(const std::string& what, const char* message) {
-  std::fprintf(stderr, "%s: %s\n", what.c_str(), message);
-  std::abort();
-}
-
 void register_pair(const ScriptProgram& program, const EmulatedPc& pc) {
   const Case& benchmark_case = program.benchmark_case;
   benchmark::RegisterBenchmark(
-      benchmark_case.name(module_implementation).c_str(),
-      [&program, &pc](benchmark::State& state) {
+      benchmark_case.name(module_implementation).c_str(), [&program, &pc](benchmark::State& state) {
         SilentConsole console;
         try {
           if (program.load_only) {
             for (auto _ : state) {
-              benchmark::DoNotOptimize(script::load("load.prg", program.textvid,
-                                                    script::Encoding::utf8, pc.names()));
+              benchmark::DoNotOptimize(
+                  script::load("load.prg", program.textvid, script::Encoding::utf8, pc.names()));
             }
           } else {
             const script::Program loaded =

@@ -29,8 +29,8 @@ std::size_t position_arg(int position, const char* function, const binding::Arra
   const std::size_t at = to_count(number, array.items.size());
   if (at == 0 || at > array.items.size()) {
     throw ArgumentError(std::string(function) + ": index " + format_value(Value(number)) +
-                        " is out of range for an array of " +
-                        std::to_string(array.items.size()) + " elements");
+                        " is out of range for an array of " + std::to_string(array.items.size()) +
+                        " elements");
   }
   return at - 1;
 }

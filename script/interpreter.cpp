@@ -34,7 +34,7 @@ struct Quit {};
 // caller's temporary for a fresh value). Sixteen bytes, the number first:
 // returned in two registers, the number in a floating-point one.
 struct Eval {
-  double number = 0;       // when is_number()
+  double number = 0;        // when is_number()
   std::uintptr_t word = 0;  // 0: a number; 1: .F.; 2: .T.; else the Value's address
 
   static Eval of_number(double n) { return {n, 0}; }
@@ -103,7 +103,9 @@ class Interpreter final : public Roots {
   std::uint64_t kept_bytes() const override {
     std::uint64_t total = 0;
     for (const Value& value : globals_) total += sizeof(Value) + Heap::bytes_of(value);
-    const auto add = [&total](const Value& value) { total += sizeof(Value) + Heap::bytes_of(value); };
+    const auto add = [&total](const Value& value) {
+      total += sizeof(Value) + Heap::bytes_of(value);
+    };
     locals_.for_each(add);
     staging_.for_each(add);
     literal_staging_.for_each(add);
@@ -115,7 +117,9 @@ class Interpreter final : public Roots {
     throw ScriptError(program_.file, position, message);
   }
   const Node& node(NodeIndex index) const { return nodes_[index]; }
-  NodeIndex list(const Node& n, std::uint32_t i) const { return lists_[n.a + static_cast<std::int32_t>(i)]; }
+  NodeIndex list(const Node& n, std::uint32_t i) const {
+    return lists_[n.a + static_cast<std::int32_t>(i)];
+  }
   void charge(Position position, std::uint64_t bytes) {
     try {
       heap_.charge(bytes);
@@ -159,7 +163,7 @@ class Interpreter final : public Roots {
       case NodeKind::assign_global:
       case NodeKind::assign_local: {
         Value& slot = n.kind == NodeKind::assign_global ? globals_[static_cast<std::size_t>(n.a)]
-                                                         : local(n.a);
+                                                        : local(n.a);
         if (n.shape == Shape::appends) {
           append(slot, node(n.b));
         } else {
@@ -290,7 +294,7 @@ class Interpreter final : public Roots {
       const Eval e = evaluate(list(n, i), temp);
       line += e.is_number()    ? format_value(Value(e.number))
               : e.is_logical() ? format_value(Value(e.logical()))
-                                            : format_value(*e.value());
+                               : format_value(*e.value());
       if (line.size() > max_print_line) {
         fail(n.position, "'?' line longer than " + std::to_string(max_print_line) + " bytes");
       }
@@ -340,7 +344,8 @@ class Interpreter final : public Roots {
   bool condition(NodeIndex index) {
     const Node& n = node(index);
     double test;
-    if (n.shape == Shape::numeric_test && n.count != 0 && run_numeric(n.count, test)) return test != 0;
+    if (n.shape == Shape::numeric_test && n.count != 0 && run_numeric(n.count, test))
+      return test != 0;
     Temp temp;
     const Eval e = evaluate(index, temp);
     if (!e.is_logical()) {
@@ -353,7 +358,8 @@ class Interpreter final : public Roots {
     const Node& n = node(index);
     double value;
     if (n.kind == NodeKind::number) return program_.numbers[static_cast<std::size_t>(n.a)];
-    if (n.shape == Shape::numeric_value && n.count != 0 && run_numeric(n.count, value)) return value;
+    if (n.shape == Shape::numeric_value && n.count != 0 && run_numeric(n.count, value))
+      return value;
     Temp temp;
     const Eval e = evaluate(index, temp);
     if (!e.is_number()) {
@@ -367,8 +373,10 @@ class Interpreter final : public Roots {
   Eval evaluate(NodeIndex index, Temp& temp) {
     const Node& n = node(index);
     switch (n.kind) {
-      case NodeKind::number: return Eval::of_number(program_.numbers[static_cast<std::size_t>(n.a)]);
-      case NodeKind::constant: return Eval::of_value(program_.constants[static_cast<std::size_t>(n.a)]);
+      case NodeKind::number:
+        return Eval::of_number(program_.numbers[static_cast<std::size_t>(n.a)]);
+      case NodeKind::constant:
+        return Eval::of_value(program_.constants[static_cast<std::size_t>(n.a)]);
       case NodeKind::logical: return Eval::of_logical(n.a != 0);
       case NodeKind::global: return Eval::of_value(globals_[static_cast<std::size_t>(n.a)]);
       case NodeKind::local: return Eval::of_value(local(n.a));
@@ -544,7 +552,8 @@ class Interpreter final : public Roots {
     if (left.is_number()) [[likely]] {
       Temp right_temp;
       const Eval right = operand(n.b, right_temp);
-      if (right.is_number()) [[likely]] return numbers<kind>(n, left.number, right.number);
+      if (right.is_number()) [[likely]]
+        return numbers<kind>(n, left.number, right.number);
       return mixed(n, left, right, left_temp, temp);
     }
     return binary_on_value(n, left, left_temp, temp);
@@ -565,7 +574,8 @@ class Interpreter final : public Roots {
   // An operand: literals and variables without a call, the rest evaluated.
   Eval operand(NodeIndex index, Temp& temp) {
     const Node& n = node(index);
-    if (n.kind == NodeKind::number) return Eval::of_number(program_.numbers[static_cast<std::size_t>(n.a)]);
+    if (n.kind == NodeKind::number)
+      return Eval::of_number(program_.numbers[static_cast<std::size_t>(n.a)]);
     if (n.kind == NodeKind::global) return Eval::of_value(globals_[static_cast<std::size_t>(n.a)]);
     return evaluate(index, temp);
   }
@@ -609,7 +619,8 @@ class Interpreter final : public Roots {
       return Eval::of_logical(a >= b);
     }
     // Numbers stay finite: the operation that would leave them is the error.
-    if (!std::isfinite(result)) [[unlikely]] beyond_the_largest(n);
+    if (!std::isfinite(result)) [[unlikely]]
+      beyond_the_largest(n);
     return Eval::of_number(result);
   }
 
@@ -638,8 +649,8 @@ class Interpreter final : public Roots {
 
   Eval concatenate(const Node& n, const Eval& left, const Eval& right, Temp& left_temp,
                    Temp& temp) {
-    if (!left.is_value() || !right.is_value() ||
-        !left.value()->is_string() || !right.value()->is_string()) {
+    if (!left.is_value() || !right.is_value() || !left.value()->is_string() ||
+        !right.value()->is_string()) {
       wrong_types(n, left, right);
     }
     const std::string& tail = right.value()->string();
@@ -661,8 +672,8 @@ class Interpreter final : public Roots {
   // Values of different types are only ever equal or unequal to NIL.
   bool compare(const Node& n, const Eval& left, const Eval& right) const {
     const TokenKind op = n.op;
-    const bool equality = op == TokenKind::equal || op == TokenKind::exactly_equal ||
-                          op == TokenKind::not_equal;
+    const bool equality =
+        op == TokenKind::equal || op == TokenKind::exactly_equal || op == TokenKind::not_equal;
     const bool left_nil = left.is_value() && left.value()->is_nil();
     const bool right_nil = right.is_value() && right.value()->is_nil();
     if (left_nil || right_nil) {
@@ -673,8 +684,8 @@ class Interpreter final : public Roots {
     int order = 0;
     if (left.is_logical() && right.is_logical()) {
       order = int{left.logical()} - int{right.logical()};
-    } else if (left.is_value() && right.is_value() &&
-               left.value()->is_string() && right.value()->is_string()) {
+    } else if (left.is_value() && right.is_value() && left.value()->is_string() &&
+               right.value()->is_string()) {
       const std::string& a = left.value()->string();
       const std::string& b = right.value()->string();
       if (op == TokenKind::equal || op == TokenKind::not_equal) {
@@ -682,8 +693,8 @@ class Interpreter final : public Roots {
         return op == TokenKind::equal ? starts : !starts;
       }
       order = a.compare(b);
-    } else if (equality && left.is_value() && right.is_value() &&
-               left.value()->is_array() && right.value()->is_array()) {
+    } else if (equality && left.is_value() && right.is_value() && left.value()->is_array() &&
+               right.value()->is_array()) {
       const bool same = left.value()->array() == right.value()->array();
       return op == TokenKind::not_equal ? !same : same;
     } else {
@@ -799,7 +810,8 @@ class Interpreter final : public Roots {
       }
     } const guard{*this, frame, callee.locals, mark};
     for (std::int32_t i = 0; i < callee.locals; ++i) {
-      const NodeIndex argument = static_cast<std::uint32_t>(i) < n.count ? list(n, static_cast<std::uint32_t>(i)) : -1;
+      const NodeIndex argument =
+          static_cast<std::uint32_t>(i) < n.count ? list(n, static_cast<std::uint32_t>(i)) : -1;
       if (argument < 0) {
         if (!frame[i].is_nil()) frame[i] = Value();  // missing arguments and LOCALs start NIL
         continue;
@@ -849,9 +861,9 @@ class Interpreter final : public Roots {
   RunLimits limits_;
   Heap heap_;  // before every value, so that it outlives them
   std::vector<Value> globals_;
-  ValueStack locals_;   // frames of the calls in progress
-  ValueStack staging_;          // arguments of native calls in progress
-  ValueStack literal_staging_;  // their copies of string literals
+  ValueStack locals_;                  // frames of the calls in progress
+  ValueStack staging_;                 // arguments of native calls in progress
+  ValueStack literal_staging_;         // their copies of string literals
   std::vector<double> numeric_stack_;  // for run_numeric
   std::vector<Value*> pointers_;
   Value* frame_ = nullptr;

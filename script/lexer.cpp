@@ -16,25 +16,20 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_name_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
 
-
 constexpr std::array keywords = {
-    TokenKind::kw_if,       TokenKind::kw_elseif,    TokenKind::kw_else,
-    TokenKind::kw_endif,    TokenKind::kw_do,        TokenKind::kw_while,
-    TokenKind::kw_enddo,    TokenKind::kw_for,       TokenKind::kw_to,
-    TokenKind::kw_step,     TokenKind::kw_next,      TokenKind::kw_exit,
-    TokenKind::kw_loop,     TokenKind::kw_quit,      TokenKind::kw_nil,
-    TokenKind::kw_case,     TokenKind::kw_otherwise, TokenKind::kw_endcase,
-    TokenKind::kw_function, TokenKind::kw_procedure, TokenKind::kw_return,
-    TokenKind::kw_local,
+    TokenKind::kw_if,        TokenKind::kw_elseif,  TokenKind::kw_else,     TokenKind::kw_endif,
+    TokenKind::kw_do,        TokenKind::kw_while,   TokenKind::kw_enddo,    TokenKind::kw_for,
+    TokenKind::kw_to,        TokenKind::kw_step,    TokenKind::kw_next,     TokenKind::kw_exit,
+    TokenKind::kw_loop,      TokenKind::kw_quit,    TokenKind::kw_nil,      TokenKind::kw_case,
+    TokenKind::kw_otherwise, TokenKind::kw_endcase, TokenKind::kw_function, TokenKind::kw_procedure,
+    TokenKind::kw_return,    TokenKind::kw_local,
 };
 // Words between dots: .T. .F. .AND. .OR. .NOT.
-constexpr std::array dotted = {TokenKind::true_, TokenKind::false_, TokenKind::and_,
-                               TokenKind::or_, TokenKind::not_};
+constexpr std::array dotted = {TokenKind::true_, TokenKind::false_, TokenKind::and_, TokenKind::or_,
+                               TokenKind::not_};
 
 Token make(TokenKind kind, Position position) { return Token{kind, position, {}, 0}; }
 
@@ -140,7 +135,8 @@ Token Lexer::number(Position position) {
   }
   Token token = make(TokenKind::number, position);
   const std::string_view digits = source_.substr(start, at_ - start);
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), token.number);
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), token.number);
   if (error != std::errc{}) fail(position, "number too large");
   if (is_name_char(peek())) fail(here(), "unexpected character after number");
   return token;
@@ -216,7 +212,9 @@ Token Lexer::punctuation(Position position) {
     return make(kind, position);
   };
   switch (c) {
-    case ':': if (next == '=') return two(TokenKind::assign); break;
+    case ':':
+      if (next == '=') return two(TokenKind::assign);
+      break;
     case '=': return next == '=' ? two(TokenKind::exactly_equal) : one(TokenKind::equal);
     case '!': return next == '=' ? two(TokenKind::not_equal) : one(TokenKind::not_);
     case '<':
@@ -234,10 +232,10 @@ Token Lexer::punctuation(Position position) {
     case '*': return one(TokenKind::star);
     case '/': return one(TokenKind::slash);
     case '%': return one(TokenKind::percent);
-  case '[': return one(TokenKind::left_bracket);
-  case ']': return one(TokenKind::right_bracket);
-  case '{': return one(TokenKind::left_brace);
-  case '}': return one(TokenKind::right_brace);
+    case '[': return one(TokenKind::left_bracket);
+    case ']': return one(TokenKind::right_bracket);
+    case '{': return one(TokenKind::left_brace);
+    case '}': return one(TokenKind::right_brace);
     default: break;
   }
   const auto byte = static_cast<unsigned char>(c);

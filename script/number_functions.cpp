@@ -24,7 +24,8 @@ void ROUND() {
   }
   const double scale = std::pow(10.0, std::fabs(decimals));
   const double scaled = decimals >= 0 ? number * scale : number / scale;
-  if (!std::isfinite(scaled) || std::fabs(scaled) >= 4503599627370496.0) {  // 2^52: no fraction left
+  if (!std::isfinite(scaled) ||
+      std::fabs(scaled) >= 4503599627370496.0) {  // 2^52: no fraction left
     return set_result(number);
   }
   const double rounded = std::round(scaled);
@@ -32,8 +33,8 @@ void ROUND() {
 }
 
 constexpr std::array table{
-    binding::NativeEntry{"INT", INT}, binding::NativeEntry{"ABS", ABS},
-    binding::NativeEntry{"MIN", MIN}, binding::NativeEntry{"MAX", MAX},
+    binding::NativeEntry{"INT", INT},     binding::NativeEntry{"ABS", ABS},
+    binding::NativeEntry{"MIN", MIN},     binding::NativeEntry{"MAX", MAX},
     binding::NativeEntry{"ROUND", ROUND},
 };
 

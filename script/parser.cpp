@@ -11,7 +11,6 @@
 namespace textvid::script {
 namespace {
 
-
 // Nesting deeper than this is an error rather than a deep recursion, here
 // and when the program runs.
 constexpr int max_nesting = 200;
@@ -219,8 +218,7 @@ class Parser {
   std::vector<NodeIndex> statements_until(std::initializer_list<TokenKind> closers) {
     std::vector<NodeIndex> statements;
     while (std::find(closers.begin(), closers.end(), peek().kind) == closers.end()) {
-      if (at(TokenKind::end_of_file) || at(TokenKind::kw_function) ||
-          at(TokenKind::kw_procedure)) {
+      if (at(TokenKind::end_of_file) || at(TokenKind::kw_function) || at(TokenKind::kw_procedure)) {
         break;
       }
       statements.push_back(statement());
@@ -256,8 +254,7 @@ class Parser {
       case TokenKind::kw_quit: return simple(NodeKind::quit);
       case TokenKind::kw_return: return return_statement();
       case TokenKind::name: return assignment_or_call();
-      case TokenKind::kw_local:
-        fail(first.position, "LOCAL must come before the other statements");
+      case TokenKind::kw_local: fail(first.position, "LOCAL must come before the other statements");
       case TokenKind::kw_elseif:
       case TokenKind::kw_else:
       case TokenKind::kw_endif:
@@ -515,7 +512,8 @@ class Parser {
     n.has_call = (has_call(left) || has_call(right)) ? 1 : 0;
     if (numeric(left) && numeric(right)) {
       if (n.kind >= NodeKind::add && n.kind <= NodeKind::modulo) n.shape = Shape::numeric_value;
-      if (n.kind >= NodeKind::equal && n.kind <= NodeKind::greater_equal) n.shape = Shape::numeric_test;
+      if (n.kind >= NodeKind::equal && n.kind <= NodeKind::greater_equal)
+        n.shape = Shape::numeric_test;
     }
     return add(n, std::max(depth(left), depth(right)) + 1);
   }
@@ -554,15 +552,13 @@ class Parser {
     return comparison();
   }
   NodeIndex comparison() {
-    return left_associative(
-        std::array{TokenKind::equal, TokenKind::exactly_equal, TokenKind::not_equal,
-                   TokenKind::less, TokenKind::less_equal, TokenKind::greater,
-                   TokenKind::greater_equal},
-        &Parser::additive);
+    return left_associative(std::array{TokenKind::equal, TokenKind::exactly_equal,
+                                       TokenKind::not_equal, TokenKind::less, TokenKind::less_equal,
+                                       TokenKind::greater, TokenKind::greater_equal},
+                            &Parser::additive);
   }
   NodeIndex additive() {
-    return left_associative(std::array{TokenKind::plus, TokenKind::minus},
-                            &Parser::multiplicative);
+    return left_associative(std::array{TokenKind::plus, TokenKind::minus}, &Parser::multiplicative);
   }
   NodeIndex multiplicative() {
     return left_associative(std::array{TokenKind::star, TokenKind::slash, TokenKind::percent},
@@ -662,7 +658,8 @@ class Parser {
     Node n = make(NodeKind::native_call, name.position);
     n.has_call = 1;
     if (charset::upper_ascii(name.text) == "IIF") {
-      if (arguments.size() != 3 || std::find(arguments.begin(), arguments.end(), -1) != arguments.end()) {
+      if (arguments.size() != 3 ||
+          std::find(arguments.begin(), arguments.end(), -1) != arguments.end()) {
         fail(name.position, "IIF takes a condition and two values");
       }
       for (NodeIndex argument : arguments) {
@@ -714,9 +711,8 @@ class Parser {
         fail(call_node.position, "unknown function " + function.name);
       }
       if (call_node.count > static_cast<std::uint32_t>(function.parameters)) {
-        fail(call_node.position, function.name + " takes " +
-                                     std::to_string(function.parameters) + " arguments, not " +
-                                     std::to_string(call_node.count));
+        fail(call_node.position, function.name + " takes " + std::to_string(function.parameters) +
+                                     " arguments, not " + std::to_string(call_node.count));
       }
     }
   }

@@ -47,8 +47,9 @@ std::tm now(double& seconds_since_midnight) {
   const std::time_t t = std::chrono::system_clock::to_time_t(clock);
   std::tm local{};
   localtime_r(&t, &local);
-  const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              clock.time_since_epoch()).count() % 1000 / 10;
+  const auto hundredths =
+      std::chrono::duration_cast<std::chrono::milliseconds>(clock.time_since_epoch()).count() %
+      1000 / 10;
   seconds_since_midnight = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
                            static_cast<double>(hundredths) / 100.0;
   return local;
@@ -89,7 +90,7 @@ void INKEY() {
 }
 
 constexpr std::array table{
-    binding::NativeEntry{"EMPTY", EMPTY}, binding::NativeEntry{"VALTYPE", VALTYPE},
+    binding::NativeEntry{"EMPTY", EMPTY},     binding::NativeEntry{"VALTYPE", VALTYPE},
     binding::NativeEntry{"SECONDS", SECONDS}, binding::NativeEntry{"TIME", TIME},
     binding::NativeEntry{"INKEY", INKEY},
 };

@@ -73,12 +73,14 @@ TEST_F(Language, FunctionsAndProcedures) {
        "NU UU UN"},
       // A PROCEDURE returns NIL; falling off a FUNCTION's end too, whatever
       // an earlier call returned.
-      {"? One(), Nothing(), One(), Quiet()\nPROCEDURE Nothing()\nRETURN\nFUNCTION Quiet()\n  x := 1\n"
+      {"? One(), Nothing(), One(), Quiet()\nPROCEDURE Nothing()\nRETURN\nFUNCTION Quiet()\n  x := "
+       "1\n"
        "FUNCTION One()\nRETURN 1\n",
        "1 NIL 1 NIL"},
       // Each call's locals and missing arguments start NIL, whatever the
       // last call left in them.
-      {"? Keep(5), Keep(), Keep(\"s\"), Keep()\nFUNCTION Keep(a)\n  LOCAL b\n  b := IIF(b == NIL, 0, 99)\n"
+      {"? Keep(5), Keep(), Keep(\"s\"), Keep()\nFUNCTION Keep(a)\n  LOCAL b\n  b := IIF(b == NIL, "
+       "0, 99)\n"
        "RETURN VALTYPE(a) + STR(b, 1)\n",
        "N0 U0 C0 U0"},
       // By reference, as the module's functions take it; through two calls.
@@ -109,12 +111,14 @@ TEST_F(Language, LocalsAndTheMainProgramsVariables) {
        "main local"},
       // Each call has its own locals, NIL at first.
       {"? Depth(3)\nFUNCTION Depth(n)\n  LOCAL mine, other := n\n"
-       "  IF n > 0\n    mine := Depth(n - 1)\n  ENDIF\nRETURN STR(other, 1) + IIF(mine == NIL, \"\", mine)\n",
+       "  IF n > 0\n    mine := Depth(n - 1)\n  ENDIF\nRETURN STR(other, 1) + IIF(mine == NIL, "
+       "\"\", mine)\n",
        "3210"},
       // The main program's LOCALs are its variables, seen by functions.
       {"LOCAL total := 5, unset\n? Peek(), unset\nFUNCTION Peek()\nRETURN total\n", "5 NIL"},
       // FOR over a local.
-      {"? Sum(4)\nFUNCTION Sum(n)\n  LOCAL s := 0, i\n  FOR i := 1 TO n\n    s := s + i\n  NEXT\nRETURN s\n",
+      {"? Sum(4)\nFUNCTION Sum(n)\n  LOCAL s := 0, i\n  FOR i := 1 TO n\n    s := s + i\n  "
+       "NEXT\nRETURN s\n",
        "10"},
   });
 }
@@ -140,18 +144,23 @@ TEST_F(Language, Arrays) {
       {"a := {1, 2}\nb := a\nb[1] := \"x\"\nSet(a)\n? a[1], a[2], a == b, a == {\"x\", 9}\n"
        "PROCEDURE Set(arr)\n  arr[2] := 9\nRETURN\n",
        "x 9 .T. .F."},
-      {"a := ARRAY(3)\n? LEN(a), a[3]\nm := ARRAY(2, 3)\nm[2][3] := 7\n? LEN(m[1]), m[2][3], m[1][3]\n",
+      {"a := ARRAY(3)\n? LEN(a), a[3]\nm := ARRAY(2, 3)\nm[2][3] := 7\n? LEN(m[1]), m[2][3], "
+       "m[1][3]\n",
        "3 NIL\n3 7 NIL"},
-      {"a := {}\n? AADD(a, 5), AADD(a, 6), LEN(a)\nASIZE(a, 4)\n? LEN(a), a[4]\nASIZE(a, 1)\n? LEN(a), a[1]\n",
+      {"a := {}\n? AADD(a, 5), AADD(a, 6), LEN(a)\nASIZE(a, 4)\n? LEN(a), a[4]\nASIZE(a, 1)\n? "
+       "LEN(a), a[1]\n",
        "5 6 2\n4 NIL\n1 5"},
       {"a := {1, 2, 3, 4}\nADEL(a, 2)\n? a[1], a[2], a[3], a[4], LEN(a)\n"
        "AINS(a, 1)\n? a[1], a[2], a[3], a[4], LEN(a)\n",
        "1 3 4 NIL 4\nNIL 1 3 4 4"},
-      {"a := {\"Bello\", \"Rex\", 7, .T.}\n? ASCAN(a, \"Re\"), ASCAN(a, 7), ASCAN(a, \"x\"), ASCAN(a, \"Bello\", 2)\n",
+      {"a := {\"Bello\", \"Rex\", 7, .T.}\n? ASCAN(a, \"Re\"), ASCAN(a, 7), ASCAN(a, \"x\"), "
+       "ASCAN(a, \"Bello\", 2)\n",
        "2 3 0 0"},
-      {"a := ARRAY(5)\nAFILL(a, 0)\nAFILL(a, 1, 2, 2)\n? a[1], a[2], a[3], a[4], a[5]\n", "0 1 1 0 0"},
+      {"a := ARRAY(5)\nAFILL(a, 0)\nAFILL(a, 1, 2, 2)\n? a[1], a[2], a[3], a[4], a[5]\n",
+       "0 1 1 0 0"},
       // Elements are assigned like variables: strings copied, arrays shared.
-      {"s := \"ab\"\na := {s}\na[1] := a[1] + \"c\"\n? s, a[1], EMPTY({}), EMPTY(a)\n", "ab abc .T. .F."},
+      {"s := \"ab\"\na := {s}\na[1] := a[1] + \"c\"\n? s, a[1], EMPTY({}), EMPTY(a)\n",
+       "ab abc .T. .F."},
       // An array holding itself is fine, and freed at the end of the run.
       {"a := {1}\nAADD(a, a)\n? a[2][2][1]\n", "1"},
       // A fresh array indexed at once.
@@ -161,16 +170,21 @@ TEST_F(Language, Arrays) {
 
 TEST_F(Language, RuntimeFunctions) {
   expect_outputs({
-      {"? UPPER(\"Rex 4y\"), LOWER(\"REX 4Y\"), LEFT(\"Bello\", 2), RIGHT(\"Bello\", 3), LEFT(\"ab\", 9), RIGHT(\"ab\", -1)",
+      {"? UPPER(\"Rex 4y\"), LOWER(\"REX 4Y\"), LEFT(\"Bello\", 2), RIGHT(\"Bello\", 3), "
+       "LEFT(\"ab\", 9), RIGHT(\"ab\", -1)",
        "REX 4Y rex 4y Be llo ab "},
-      {"? \"[\" + LTRIM(\"  a  \") + \"]\", \"[\" + RTRIM(\"  a  \") + \"]\", \"[\" + TRIM(\" a \") + \"]\", \"[\" + ALLTRIM(\"  a  \") + \"]\"",
+      {"? \"[\" + LTRIM(\"  a  \") + \"]\", \"[\" + RTRIM(\"  a  \") + \"]\", \"[\" + TRIM(\" a "
+       "\") + \"]\", \"[\" + ALLTRIM(\"  a  \") + \"]\"",
        "[a  ] [  a] [ a] [a]"},
-      {"? PADL(\"7\", 3, \"0\"), PADR(\"ab\", 4) + \"|\", PADC(\"ab\", 7, \"*\"), PADL(42, 5), PADR(\"abcdef\", 3)",
+      {"? PADL(\"7\", 3, \"0\"), PADR(\"ab\", 4) + \"|\", PADC(\"ab\", 7, \"*\"), PADL(42, 5), "
+       "PADR(\"abcdef\", 3)",
        "007 ab  | **ab***    42 abc"},
       {"? AT(\"lo\", \"hello\"), AT(\"x\", \"hello\"), AT(\"\", \"hello\")", "4 0 0"},
-      {"? STRTRAN(\"a-b-c\", \"-\"), STRTRAN(\"a-b-c\", \"-\", \"+\"), STRTRAN(\"a-b-c-d\", \"-\", \"+\", 2), STRTRAN(\"a-b-c-d\", \"-\", \"+\", 1, 2)",
+      {"? STRTRAN(\"a-b-c\", \"-\"), STRTRAN(\"a-b-c\", \"-\", \"+\"), STRTRAN(\"a-b-c-d\", \"-\", "
+       "\"+\", 2), STRTRAN(\"a-b-c-d\", \"-\", \"+\", 1, 2)",
        "abc a+b+c a-b+c+d a+b+c-d"},
-      {"? VAL(\"42\"), VAL(\"  -3.5kg\"), VAL(\"x1\"), VAL(\"\"), VAL(\".5\"), VAL(\"+7\")", "42 -3.5 0 0 0.5 7"},
+      {"? VAL(\"42\"), VAL(\"  -3.5kg\"), VAL(\"x1\"), VAL(\"\"), VAL(\".5\"), VAL(\"+7\")",
+       "42 -3.5 0 0 0.5 7"},
       {"? EMPTY(NIL), EMPTY(0), EMPTY(1), EMPTY(\"  \"), EMPTY(\" x\"), EMPTY(.F.), EMPTY(.T.)",
        ".T. .T. .F. .T. .F. .T. .F."},
       {"? VALTYPE(1), VALTYPE(\"\"), VALTYPE(.T.), VALTYPE(NIL), VALTYPE({})", "N C L U A"},
@@ -180,7 +194,8 @@ TEST_F(Language, RuntimeFunctions) {
       {"? LEN(TIME()), SUBSTR(TIME(), 3, 1), SECONDS() >= 0 .AND. SECONDS() < 86400", "8 : .T."},
       // Sizes and counts from huge numbers are clamped or refused, never cast.
       {"big := VAL(\"1\" + REPLICATE(\"0\", 300))\n"
-       "? LEN(STR(1, big)), STR(1.5, 5, big), LEN(SPACE(-big)), SUBSTR(\"abc\", big), SUBSTR(\"abc\", -big, big)",
+       "? LEN(STR(1, big)), STR(1.5, 5, big), LEN(SPACE(-big)), SUBSTR(\"abc\", big), "
+       "SUBSTR(\"abc\", -big, big)",
        "64 ***** 0  abc"},
   });
 }
@@ -191,11 +206,14 @@ TEST_F(Language, AddingToAVariable) {
   expect_outputs({
       {"s := \"ab\"\nFOR i := 1 TO 3\n  s := s + s\nNEXT\n? s\n", "abababababababab"},
       {"n := 3\nn := n + n\nn := n + 0.5\n? n\n", "6.5"},
-      {"s := \"a\"\ns := s + Change()\n? s\nFUNCTION Change()\n  s := \"zzz\"\nRETURN \"b\"\n", "ab"},
-      {"s := \"a\"\ns := s + Swap(@s)\n? s\nFUNCTION Swap(t)\n  t := \"zzz\"\nRETURN \"b\"\n", "ab"},
+      {"s := \"a\"\ns := s + Change()\n? s\nFUNCTION Change()\n  s := \"zzz\"\nRETURN \"b\"\n",
+       "ab"},
+      {"s := \"a\"\ns := s + Swap(@s)\n? s\nFUNCTION Swap(t)\n  t := \"zzz\"\nRETURN \"b\"\n",
+       "ab"},
       {"LOCAL t := \"x\"\nt := t + UPPER(t)\n? t\n", "xX"},
   });
-  EXPECT_EQ(error("s := \"a\"\ns := s + 1\n"), "t.prg:2:8: error: '+' cannot take string and number");
+  EXPECT_EQ(error("s := \"a\"\ns := s + 1\n"),
+            "t.prg:2:8: error: '+' cannot take string and number");
   EXPECT_EQ(error("s := NIL\ns := s + 1\n"), "t.prg:2:8: error: '+' cannot take NIL and number");
 }
 
@@ -203,13 +221,15 @@ TEST_F(Language, AddingToAVariable) {
 TEST_F(Language, ErrorsAndTheirPositions) {
   expect_errors({
       // Loops and blocks.
-      {"FOR i := 1 TO 3\n  i := \"x\"\nNEXT\n", "t.prg:1:1: error: FOR variable is no longer a number"},
+      {"FOR i := 1 TO 3\n  i := \"x\"\nNEXT\n",
+       "t.prg:1:1: error: FOR variable is no longer a number"},
       {"FOR i := 1 TO 3\nNEXT j\n", "t.prg:2:6: error: NEXT j does not close FOR i"},
       {"FOR i := 1 TO 2 STEP \"x\"\nNEXT\n", "t.prg:1:22: error: FOR step is string, not a number"},
       {"IF .T.\nELSE\nELSE\nENDIF\n", "t.prg:3:1: error: ELSE after ELSE"},
       {"IF .T.\nELSE\nELSEIF .F.\nENDIF\n", "t.prg:3:1: error: ELSEIF after ELSE"},
       {"DO CASE\nOTHERWISE\nCASE .T.\nENDCASE\n", "t.prg:3:1: error: CASE after OTHERWISE"},
-      {"DO CASE\n? 1\nENDCASE\n", "t.prg:2:1: error: expected CASE, OTHERWISE or ENDCASE, found '?'"},
+      {"DO CASE\n? 1\nENDCASE\n",
+       "t.prg:2:1: error: expected CASE, OTHERWISE or ENDCASE, found '?'"},
       {"DO CASE\nCASE .T.\n", "t.prg:1:1: error: DO CASE without ENDCASE"},
       {"CASE .T.\n", "t.prg:1:1: error: CASE without DO CASE"},
       {"ENDCASE\n", "t.prg:1:1: error: ENDCASE without DO CASE"},
@@ -218,7 +238,8 @@ TEST_F(Language, ErrorsAndTheirPositions) {
       {"x := 1\nLOCAL y\n", "t.prg:2:1: error: LOCAL must come before the other statements"},
       {"? F(1, 2)\nFUNCTION F(a)\nRETURN a\n", "t.prg:1:3: error: F takes 1 arguments, not 2"},
       {"? G()\n", "t.prg:1:3: error: unknown function G"},
-      {"FUNCTION Substr(a)\nRETURN a\n", "t.prg:1:10: error: Substr is already a function of the runtime"},
+      {"FUNCTION Substr(a)\nRETURN a\n",
+       "t.prg:1:10: error: Substr is already a function of the runtime"},
       {"PROCEDURE BOX()\nRETURN\n", "t.prg:1:11: error: BOX is already a function of the runtime"},
       {"FUNCTION F()\nRETURN 1\nFUNCTION f()\nRETURN 2\n", "t.prg:3:10: error: f is defined twice"},
       {"PROCEDURE P()\nRETURN 1\n", "t.prg:2:8: error: PROCEDURE P returns no value"},
@@ -227,11 +248,15 @@ TEST_F(Language, ErrorsAndTheirPositions) {
       {"IF .T.\nFUNCTION F()\nRETURN 1\n", "t.prg:1:1: error: IF without ENDIF"},
       {"? IIF(.T., 1)\n", "t.prg:1:3: error: IIF takes a condition and two values"},
       {"? IIF(1, 2, 3)\n", "t.prg:1:7: error: IIF condition is number, not logical"},
-      {"x := IIF(.T., @y, 1)\n", "t.prg:1:15: error: '@' passes a variable by reference only to a function"},
+      {"x := IIF(.T., @y, 1)\n",
+       "t.prg:1:15: error: '@' passes a variable by reference only to a function"},
       // Arrays.
-      {"a := {1, 2, 3}\n? a[4]\n", "t.prg:2:4: error: index 4 is out of range for an array of 3 elements"},
-      {"a := {1, 2, 3}\n? a[0.5]\n", "t.prg:2:4: error: index 0.5 is out of range for an array of 3 elements"},
-      {"a := {}\na[-1] := 5\n", "t.prg:2:2: error: index -1 is out of range for an array of 0 elements"},
+      {"a := {1, 2, 3}\n? a[4]\n",
+       "t.prg:2:4: error: index 4 is out of range for an array of 3 elements"},
+      {"a := {1, 2, 3}\n? a[0.5]\n",
+       "t.prg:2:4: error: index 0.5 is out of range for an array of 3 elements"},
+      {"a := {}\na[-1] := 5\n",
+       "t.prg:2:2: error: index -1 is out of range for an array of 0 elements"},
       {"x := 5\n? x[1]\n", "t.prg:2:4: error: only an array can be indexed, not number"},
       {"a[1] := 2\n", "t.prg:1:2: error: only an array can be indexed, not NIL"},
       {"a := {1}\n? a[\"1\"]\n", "t.prg:2:5: error: array index is string, not a number"},
@@ -239,16 +264,22 @@ TEST_F(Language, ErrorsAndTheirPositions) {
       {"? {1} < {2}\n", "t.prg:1:7: error: '<' cannot take array and array"},
       {"F(1) := 2\n", "t.prg:1:1: error: only a variable or an array element can be assigned"},
       {"x := {1, 2\n", "t.prg:1:11: error: expected '}' or ',', found end of line"},
-      {"? ARRAY(70000)\n", "t.prg:1:3: error: ARRAY would make an array longer than 65535 elements"},
-      {"a := ARRAY(65535)\nAADD(a, 1)\n", "t.prg:2:1: error: AADD would make an array longer than 65535 elements"},
-      {"? ASIZE({}, 65536)\n", "t.prg:1:3: error: ASIZE would make an array longer than 65535 elements"},
-      {"? ADEL({1, 2}, 3)\n", "t.prg:1:3: error: ADEL: index 3 is out of range for an array of 2 elements"},
-      {"? AINS({}, 1)\n", "t.prg:1:3: error: AINS: index 1 is out of range for an array of 0 elements"},
+      {"? ARRAY(70000)\n",
+       "t.prg:1:3: error: ARRAY would make an array longer than 65535 elements"},
+      {"a := ARRAY(65535)\nAADD(a, 1)\n",
+       "t.prg:2:1: error: AADD would make an array longer than 65535 elements"},
+      {"? ASIZE({}, 65536)\n",
+       "t.prg:1:3: error: ASIZE would make an array longer than 65535 elements"},
+      {"? ADEL({1, 2}, 3)\n",
+       "t.prg:1:3: error: ADEL: index 3 is out of range for an array of 2 elements"},
+      {"? AINS({}, 1)\n",
+       "t.prg:1:3: error: AINS: index 1 is out of range for an array of 0 elements"},
       {"? AADD(1, 2)\n", "t.prg:1:3: error: AADD needs an array"},
       {"? ASCAN(\"a\", 1)\n", "t.prg:1:3: error: ASCAN needs an array"},
       {"? LEN(1)\n", "t.prg:1:3: error: LEN needs a string or an array"},
       // Numbers stay finite; sizes and counts are checked.
-      {"x := 1\nDO WHILE .T.\n  x := x * -2\nENDDO\n", "t.prg:3:10: error: '*' gives a number beyond the largest"},
+      {"x := 1\nDO WHILE .T.\n  x := x * -2\nENDDO\n",
+       "t.prg:3:10: error: '*' gives a number beyond the largest"},
       {"? 1" + std::string(400, '0') + "\n", "t.prg:1:3: error: number too large"},
       {"big := VAL(\"1\" + REPLICATE(\"0\", 308))\nFOR i := 0 TO big STEP big\nNEXT\n",
        "t.prg:2:1: error: FOR variable passes the largest number"},
@@ -260,20 +291,24 @@ TEST_F(Language, ErrorsAndTheirPositions) {
        "t.prg:3:8: error: '+' gives a number beyond the largest"},
       {"? 10 / 0\n", "t.prg:1:6: error: division by zero"},
       {"? 10 % 0\n", "t.prg:1:6: error: division by zero"},
-      {"? VAL(\"1\" + REPLICATE(\"0\", 400))\n", "t.prg:1:3: error: VAL gives a number beyond the largest"},
+      {"? VAL(\"1\" + REPLICATE(\"0\", 400))\n",
+       "t.prg:1:3: error: VAL gives a number beyond the largest"},
       {"? ROUND(1, 400)\n", "t.prg:1:3: error: ROUND needs decimals from -300 to 300"},
       {"? PADL(\"x\", 70000)\n", "t.prg:1:3: error: PADL needs a count of at most 65535"},
       {"? PADL(.T., 3)\n", "t.prg:1:3: error: PADL needs a string or a number"},
       // Strings.
-      {"s := SPACE(65535)\ns := s + \"x\"\n", "t.prg:2:8: error: '+' would make a string longer than 65535 bytes"},
+      {"s := SPACE(65535)\ns := s + \"x\"\n",
+       "t.prg:2:8: error: '+' would make a string longer than 65535 bytes"},
       {"? STRTRAN(REPLICATE(\"a\", 40000), \"a\", \"bb\")\n",
        "t.prg:1:3: error: STRTRAN would make a string longer than 65535 bytes"},
-      {"x := \"" + std::string(65536, 'a') + "\"\n", "t.prg:1:6: error: string longer than 65535 bytes"},
+      {"x := \"" + std::string(65536, 'a') + "\"\n",
+       "t.prg:1:6: error: string longer than 65535 bytes"},
       {"? LEFT(5, 1)\n", "t.prg:1:3: error: LEFT needs a string"},
       {"? UPPER(1)\n", "t.prg:1:3: error: UPPER needs a string"},
       {"? MIN(1, \"2\")\n", "t.prg:1:3: error: MIN needs a number"},
       {"? INKEY(\"x\")\n", "t.prg:1:3: error: INKEY needs a number of seconds"},
-      {"s := REPLICATE(\"x\", 65535)\n? s, s, s, s, s\n", "t.prg:2:1: error: '?' line longer than 262144 bytes"},
+      {"s := REPLICATE(\"x\", 65535)\n? s, s, s, s, s\n",
+       "t.prg:2:1: error: '?' line longer than 262144 bytes"},
   });
 }
 
@@ -290,6 +325,16 @@ TEST_F(Language, ErrorsInsideFunctionsShowTheirCalls) {
   for (int i = 1; i < ScriptError::max_callers; ++i) runaway += "  called from t.prg:3:8 in F\n";
   runaway += "  ... and 980 more calls\n  called from t.prg:1:1 in main program";
   EXPECT_EQ(error("F(1)\nFUNCTION F(n)\nRETURN F(n + 1) + 1\n"), runaway);
+}
+
+// Every call level may nest its expressions as deep as the parser allows;
+// the C++ stack still never runs out: the calls stop first, with the error
+// at the call (how deep depends on the build's frame sizes).
+TEST_F(Language, DeepExpressionsInRecursionStopBeforeTheStackRunsOut) {
+  std::string source = "? F(1)\nFUNCTION F(n)\nRETURN F(n + 1)";
+  for (int i = 0; i < 990; ++i) source += " + 1";
+  const std::string message = error(source + "\n");
+  EXPECT_EQ(message.rfind("t.prg:3:8: error: calls nested deeper than ", 0), 0u) << message;
 }
 
 // The parser reads no further than its first error: the nesting error
@@ -315,8 +360,9 @@ TEST_F(Language, TheMemoryBudgetCountsStringsArraysAndVariables) {
   };
   for (const Case& c : cases) EXPECT_EQ(error(c.source, small), c.expected) << c.source;
   // What is let go of is not counted: a thousand big strings, one at a time.
-  EXPECT_EQ(output("FOR i := 1 TO 1000\n  s := SPACE(60000)\n  a := {s, s}\nNEXT\n? LEN(a[2])\n", small),
-            "60000");
+  EXPECT_EQ(
+      output("FOR i := 1 TO 1000\n  s := SPACE(60000)\n  a := {s, s}\nNEXT\n? LEN(a[2])\n", small),
+      "60000");
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "module/module.hpp"
 #include "bench/script_programs.hpp"
+#include "module/module.hpp"
 #include "platform/machine.hpp"
 #include "script/interpreter.hpp"
 #include "script/load.hpp"
@@ -68,10 +68,10 @@ TEST_F(ScriptTest, VariablesLendTheirBytesLiteralsAreFresh) {
       "SHOW(0, 0, \"AB\", 31)\n"
       "buffer := SPACE(4)\n"
       "copy := buffer\n"
-      "SAVESCR(0, 0, 0, 1, buffer)\n"              // by value: the variable's own bytes
+      "SAVESCR(0, 0, 0, 1, buffer)\n"  // by value: the variable's own bytes
       "? buffer == \"A\" + CHR(31) + \"B\" + CHR(31), copy == SPACE(4)\n"
       "FOR i := 1 TO 2\n"
-      "  SAVESCR(0, 0, 0, 1, \"....\")\n"          // writes into a fresh copy each time
+      "  SAVESCR(0, 0, 0, 1, \"....\")\n"  // writes into a fresh copy each time
       "  ? SUBSTR(\"....\", 1, 1)\n"
       "NEXT\n");
   EXPECT_EQ(lines, (std::vector<std::string>{".T. .T.", ".", "."}));
@@ -90,13 +90,15 @@ TEST_F(ScriptTest, ModuleCallsInALoopDoNotAllocate) {
   auto allocations_running = [&](int count) {
     Program program = load("loop.prg",
                            "name := \"Miller, Jane\"\nbuf := SPACE(160)\n"
-                           "FOR i := 1 TO " + std::to_string(count) + "\n"
-                           "  SHOWFORMAT(i % 25, 10, name, 30, 31)\n"
-                           "  SHOW(1, 2, \"a literal longer than a short string\", 7)\n"
-                           "  SAVESCR(0, 0, 0, 79, buf)\n"
-                           "  BOX(2, 2, 8, 40, \"╔═╗║╝═╚║ \", 30)\n"
-                           "  MOUSEKEY(@r, @c)\n"
-                           "NEXT\n",
+                           "FOR i := 1 TO " +
+                               std::to_string(count) +
+                               "\n"
+                               "  SHOWFORMAT(i % 25, 10, name, 30, 31)\n"
+                               "  SHOW(1, 2, \"a literal longer than a short string\", 7)\n"
+                               "  SAVESCR(0, 0, 0, 79, buf)\n"
+                               "  BOX(2, 2, 8, 40, \"╔═╗║╝═╚║ \", 30)\n"
+                               "  MOUSEKEY(@r, @c)\n"
+                               "NEXT\n",
                            Encoding::utf8, names);
     Lines console;
     const long before = allocations.load();
@@ -122,6 +124,20 @@ TEST_F(ScriptTest, LoadingNeedsLittleMemoryPerLine) {
   EXPECT_LE(peak_per_line, 300) << peak_per_line << " bytes per line at the peak";
   EXPECT_LE(kept_per_line, peak_per_line);
   EXPECT_EQ(program.variable_names.size(), std::size_t{bench::load_blocks + 4});
+}
+
+// No expression keeps its result once its statement is done: 500
+// statements that each build a 60,000-byte string need memory for about
+// one of them at a time, not for all.
+TEST_F(ScriptTest, StatementsKeepNoResults) {
+  std::string source;
+  for (int i = 0; i < 500; ++i) source += "n := LEN(SPACE(60000) + \"a\") + LEN(SPACE(60000))\n";
+  const Program program = load("results.prg", source, Encoding::utf8, names);
+  Lines console;
+  const long before = live_bytes.load();
+  peak_bytes = before;
+  run(program, console);
+  EXPECT_LT(peak_bytes.load() - before, 1L << 20);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "script/program.hpp"
 #include "script/console.hpp"
 #include "script/limits.hpp"
+#include "script/program.hpp"
 
 namespace textvid::script {
 

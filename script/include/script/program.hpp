@@ -19,9 +19,9 @@ using NodeIndex = std::int32_t;
 
 enum class NodeKind : std::uint8_t {
   // Expressions.
-  number,         // numbers[a]
-  constant,       // constants[a] (a string)
-  logical,        // a: 0 or 1
+  number,    // numbers[a]
+  constant,  // constants[a] (a string)
+  logical,   // a: 0 or 1
   nil,
   global,         // globals slot a
   local,          // the running function's slot a
@@ -34,22 +34,33 @@ enum class NodeKind : std::uint8_t {
   unary,          // op on a
   // Binary operators on a and b, one kind each so that one dispatch finds
   // the operation; `op` spells it for messages.
-  add, subtract, multiply, divide, modulo,
-  equal, exactly_equal, not_equal, less, less_equal, greater, greater_equal,
-  and_, or_,      // decide on a first
+  add,
+  subtract,
+  multiply,
+  divide,
+  modulo,
+  equal,
+  exactly_equal,
+  not_equal,
+  less,
+  less_equal,
+  greater,
+  greater_equal,
+  and_,
+  or_,  // decide on a first
   // Statements; a block is a run of statements in `lists`.
-  assign_global,  // slot a := b
-  assign_local,   // slot a := b
-  assign_element, // the index node a := b
-  evaluate,       // the call a, its result dropped
-  print,          // lists[a .. a+count)
-  if_,            // lists[a .. a+count): condition, body block pairs; condition -1: ELSE
-  while_,         // DO WHILE a, body block b
-  for_,           // lists[a]: variable (global or local node), start, limit, step (-1), body block
-  block,          // statements lists[a .. a+count)
+  assign_global,   // slot a := b
+  assign_local,    // slot a := b
+  assign_element,  // the index node a := b
+  evaluate,        // the call a, its result dropped
+  print,           // lists[a .. a+count)
+  if_,             // lists[a .. a+count): condition, body block pairs; condition -1: ELSE
+  while_,          // DO WHILE a, body block b
+  for_,            // lists[a]: variable (global or local node), start, limit, step (-1), body block
+  block,           // statements lists[a .. a+count)
   exit,
   loop,
-  return_,        // value a (-1: NIL)
+  return_,  // value a (-1: NIL)
   quit,
 };
 
@@ -84,11 +95,20 @@ enum class NumericOpKind : std::uint8_t {
   global,  // push globals slot arg (when it holds a number)
   local,   // push the running function's slot arg (likewise)
   negate,
-  end,     // the top is the result
+  end,  // the top is the result
   // On the top and the right operand: the one below it, or numbers[arg]
   // when `constant`. Comparisons give 1 or 0.
-  add, subtract, multiply, divide, modulo,
-  equal, not_equal, less, less_equal, greater, greater_equal,
+  add,
+  subtract,
+  multiply,
+  divide,
+  modulo,
+  equal,
+  not_equal,
+  less,
+  less_equal,
+  greater,
+  greater_equal,
 };
 
 struct NumericOp {
@@ -112,7 +132,7 @@ struct Program {
   std::vector<double> numbers;
   std::vector<binding::Value> constants;
   std::vector<binding::NativeFunction> natives;
-  std::vector<Function> functions;        // functions[0] is the main program
+  std::vector<Function> functions;          // functions[0] is the main program
   std::vector<std::string> variable_names;  // the main program's variables, by slot
   // A numeric expression's code starts at numeric_code[node.count - 1];
   // node.count is 0 for the others. numeric_depth is the deepest stack any

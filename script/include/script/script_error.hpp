@@ -22,8 +22,8 @@ inline constexpr std::int32_t max_position = 2'000'000'000;
 class ScriptError : public std::exception {
  public:
   ScriptError(const std::string& file, Position position, const std::string& message)
-      : text_(file + ":" + std::to_string(position.line) + ":" +
-              std::to_string(position.column) + ": error: " + message),
+      : text_(file + ":" + std::to_string(position.line) + ":" + std::to_string(position.column) +
+              ": error: " + message),
         position_(position),
         message_(message) {}
 

@@ -8,7 +8,9 @@
 
 namespace textvid::script {
 
-// Each kind once, with its spelling for messages.
+// Each kind once, with its spelling for messages. Laid out as a table by
+// hand, which the formatter would run together.
+// clang-format off
 #define TEXTVID_TOKENS(X)                                                     \
   X(end_of_line, "end of line") X(end_of_file, "end of file")                 \
   X(name, "name") X(number, "number") X(string, "string")                     \
@@ -28,6 +30,7 @@ namespace textvid::script {
   X(plus, "+") X(minus, "-") X(star, "*") X(slash, "/") X(percent, "%")       \
   X(equal, "=") X(exactly_equal, "==") X(not_equal, "!=")                     \
   X(less, "<") X(less_equal, "<=") X(greater, ">") X(greater_equal, ">=")
+// clang-format on
 
 enum class TokenKind : std::uint8_t {
 #define TEXTVID_TOKEN_ENUM(name, spelling) name,
@@ -40,8 +43,8 @@ const char* spelling(TokenKind kind);
 struct Token {
   TokenKind kind = TokenKind::end_of_file;
   Position position;
-  std::string text;    // a name as written; a string's code page 437 bytes
-  double number = 0;   // a number's value
+  std::string text;   // a name as written; a string's code page 437 bytes
+  double number = 0;  // a number's value
 };
 
 }  // namespace textvid::script
