@@ -228,7 +228,7 @@ options of run and demo:
   --trace FILE           write one line per BIOS or mouse driver call (- for
                          standard error)
   --max-steps N          stop with an error after N statements (default when
-                         headless: 100000000; a live run has no limit)
+                         headless: 10000000; a live run has no limit)
   --encoding E           utf8 (default) or cp437: how the script's bytes are read
   --max-script-size N    refuse a SCRIPT longer than N bytes (default 16M;
                          K, M and G multiply by 1024, 1024^2, 1024^3)

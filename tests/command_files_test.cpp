@@ -196,7 +196,7 @@ TEST(Command, HeadlessRunsEnd) {
       {"DO WHILE INKEY(0) == 0\nENDDO\n", {"--keys", "0,0"},
        "1:10: error: INKEY(0) waits for a key, and no --keys are left"},
       // No step limit given: a headless run still has one.
-      {"DO WHILE .T.\nENDDO\n", {}, "1:1: error: step limit of 100000000 statements reached"},
+      {"DO WHILE .T.\nENDDO\n", {}, "1:1: error: step limit of 10000000 statements reached"},
   };
   for (const auto& c : cases) {
     Args arguments = {"run", "--headless", "--dump", "none"};
