@@ -58,23 +58,28 @@ int run_session(const Options& options, const std::string& file, const std::stri
     }
     machine.trace_to(trace ? &*trace : nullptr);
     module::start_on(machine.pc());
+    const TraceFile* const traced = trace ? &*trace : nullptr;
     try {
       if (live) {
-        term::run_live(machine, [&](script::Console& console) {
+        term::run_live(machine, [&](script::Console& terminal) {
+          TraceCheckingConsole console(terminal, traced);
           script::run(program, console, {.max_steps = options.max_steps});
           return 0;
         });
       } else {
-        HeadlessConsole console(options.keys);
+        HeadlessConsole headless(options.keys);
+        TraceCheckingConsole console(headless, traced);
         script::run(program, console,
                     {.max_steps = options.max_steps.value_or(default_headless_max_steps)});
       }
     } catch (const script::ScriptError& error) {
+      if (trace) trace->check();  // a failed trace, the first failure, is what ends the run
       report(error.what());
       // The trace of a run that stopped at an error shows the calls up to it.
       if (trace) trace->commit();
       return 1;
     }
+    if (trace) trace->check();  // before any dump reaches standard output
     if (dump) dump->write(dump_bytes(machine.video().displayed_page(), machine.video().mode(), options.dump));
     // The dump's file last: whenever the status is not 0, --output is as it was.
     if (trace) trace->commit();
