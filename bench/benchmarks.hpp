@@ -10,6 +10,7 @@ namespace textvid::bench {
 void register_module_benchmarks(const EmulatedPc& pc);
 void register_memory_benchmarks();
 void register_ncurses_benchmarks(const CursesScreen& screen);
+void register_direct_call_benchmarks();
 void register_call_path_benchmarks(const EmulatedPc& pc);
 
 }  // namespace textvid::bench

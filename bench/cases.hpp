@@ -4,6 +4,7 @@
 // of the same group and case.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@ inline constexpr std::string_view module_implementation = "module";
 inline constexpr std::string_view memory_implementation = "memory";
 inline constexpr std::string_view ncurses_implementation = "ncurses";
 inline constexpr std::string_view lua_implementation = "lua";
+inline constexpr std::string_view direct_call_implementation = "direct call";
 
 struct Case {
   std::string_view group;
@@ -31,11 +33,15 @@ inline constexpr Case show{"text", "SHOW 80 chars"};
 inline constexpr Case showformat{"text", "SHOWFORMAT 40 chars + 40 pad"};
 // The whole 25x80 screen.
 inline constexpr Case box_fill{"full", "BOX with fill"};
+// Only the border: two full rows and two cells on each of the 23 between.
 inline constexpr Case box_frame{"full", "BOX frame only"};
 inline constexpr Case box_attr{"full", "BOX_ATTR"};
 inline constexpr Case savescr{"full", "SAVESCR"};
 inline constexpr Case restscr{"full", "RESTSCR"};
 inline constexpr Case facescroll{"full", "FACESCROLL 1 line"};
+// One mouse-cursor bracket as every screen access makes it: INT 33h
+// functions 2 and 1, with no trace sink attached.
+inline constexpr Case bracket{"service", "INT 33h hide+show bracket, untraced"};
 // SHOWFORMAT called from a script's loop: the module's row is textvid's
 // own language, timed per call.
 inline constexpr Case script_loop{"call", "SHOWFORMAT from a script loop"};
@@ -44,6 +50,7 @@ inline constexpr Case script_loop{"call", "SHOWFORMAT from a script loop"};
 inline constexpr int screen_rows = 25;
 inline constexpr int screen_columns = 80;
 inline constexpr int screen_cells = screen_rows * screen_columns;
+inline constexpr int frame_cells = 2 * screen_columns + 2 * (screen_rows - 2);
 inline constexpr int text_cells = 80;
 inline constexpr int formatted_chars = 40;  // SHOWFORMAT's text; the rest is padding
 
@@ -69,6 +76,28 @@ inline std::string sweep_name(std::string_view function, int cells,
                               std::string_view implementation) {
   return std::string(sweep_group) + '/' + std::string(function) + ' ' + std::to_string(cells) +
          '/' + std::string(implementation);
+}
+
+// The shape group measures SAVESCR, BOX_ATTR and BOX with fill on the same
+// cells laid out as rectangles of these shapes from the top left: the
+// time must follow the cells, whatever the rows.
+struct Shape {
+  int rows;
+  int columns;
+};
+inline constexpr std::array<Shape, 3> shapes{Shape{25, 80}, Shape{100, 20}, Shape{200, 10}};
+inline constexpr std::string_view shape_group = "shape";
+// Every shape has the whole screen's cells, and plain memory (as tall as
+// the sweep's tallest strip) holds the tallest.
+static_assert(std::ranges::all_of(shapes, [](Shape s) {
+  return s.rows <= sweep_max_rows && s.rows * s.columns == screen_cells;
+}));
+
+inline std::string shape_name(std::string_view function, Shape shape,
+                              std::string_view implementation) {
+  return std::string(shape_group) + '/' + std::string(function) + ' ' +
+         std::to_string(shape.rows) + 'x' + std::to_string(shape.columns) + '/' +
+         std::string(implementation);
 }
 
 // Printable text of `length` characters, the same for every implementation.

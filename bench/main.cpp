@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "benchmarks.hpp"
+#include "bracket_benchmark.hpp"
 #include "curses_screen.hpp"
 #include "emulated_pc.hpp"
 #include "measurement.hpp"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
   register_module_benchmarks(pc);
   register_memory_benchmarks();
   register_ncurses_benchmarks(curses);
+  register_bracket_benchmark();
+  register_direct_call_benchmarks();
   register_call_path_benchmarks(pc);
 
   const int process_run =

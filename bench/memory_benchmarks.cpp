@@ -63,6 +63,13 @@ void recolour(Cell* screen, int rows, int columns) {
   }
 }
 
+// Fills `columns` cells a row on `rows` rows.
+void fill_rows(Cell* screen, int rows, int columns) {
+  for (int row = 0; row < rows; ++row) {
+    std::fill_n(screen + row * screen_columns, columns, cell('#', attribute));
+  }
+}
+
 // Copies `columns` cells a row on `rows` rows into a packed buffer.
 void save_rows(const Cell* screen, Cell* buffer, int rows, int columns) {
   const std::size_t row_bytes = sizeof(Cell) * static_cast<std::size_t>(columns);
@@ -84,7 +91,7 @@ void register_memory_benchmarks() {
       [formatted](Cell* screen, Cell*) { write_text(screen, formatted, text_cells); });
   add(cases::box_fill.name(memory), screen_cells,
       [](Cell* screen, Cell*) { std::fill_n(screen, screen_cells, cell('#', attribute)); });
-  add(cases::box_frame.name(memory), screen_cells, [](Cell* screen, Cell*) {
+  add(cases::box_frame.name(memory), frame_cells, [](Cell* screen, Cell*) {
     std::fill_n(screen, screen_columns, cell('-', attribute));
     for (int row = 1; row < screen_rows - 1; ++row) {
       screen[row * screen_columns] = cell('|', attribute);
@@ -107,6 +114,16 @@ void register_memory_benchmarks() {
     std::memmove(screen, screen + screen_columns, sizeof(Cell) * kept);
     std::fill_n(screen + kept, screen_columns, cell(' ', attribute));
   });
+
+  for (const Shape shape : shapes) {
+    const int rows = shape.rows, columns = shape.columns;
+    add(shape_name("SAVESCR", shape, memory), screen_cells,
+        [=](Cell* screen, Cell* buffer) { save_rows(screen, buffer, rows, columns); });
+    add(shape_name("BOX_ATTR", shape, memory), screen_cells,
+        [=](Cell* screen, Cell*) { recolour(screen, rows, columns); });
+    add(shape_name("BOX with fill", shape, memory), screen_cells,
+        [=](Cell* screen, Cell*) { fill_rows(screen, rows, columns); });
+  }
 
   for (const int cells : sweep_cells) {
     const int rows = cells / sweep_columns;

@@ -13,10 +13,11 @@ namespace {
 using binding::Value;
 
 void add(const std::string& name, PreparedCall call, int cells) {
-  benchmark::RegisterBenchmark(name.c_str(), [call = std::move(call), cells](benchmark::State& state) mutable {
+  auto measure = [call = std::move(call), cells](benchmark::State& state) mutable {
     for (auto _ : state) call();
     state.counters["cells"] = cells;
-  });
+  };
+  benchmark::RegisterBenchmark(name.c_str(), std::move(measure));
 }
 
 // Script values of the numbers and strings given.
@@ -50,7 +51,7 @@ void register_module_benchmarks(const EmulatedPc& pc) {
   add(cases::box_fill.name(module), pc.prepare("BOX", with(screen, values("+-+|+-+|#", attribute))),
       screen_cells);
   add(cases::box_frame.name(module), pc.prepare("BOX", with(screen, values("+-+|+-+|", attribute))),
-      screen_cells);
+      frame_cells);
   add(cases::box_attr.name(module), pc.prepare("BOX_ATTR", with(screen, values(attribute))),
       screen_cells);
   add(cases::savescr.name(module), pc.prepare("SAVESCR", with(screen, values(screen_buffer))),
@@ -59,6 +60,16 @@ void register_module_benchmarks(const EmulatedPc& pc) {
       screen_cells);
   add(cases::facescroll.name(module), pc.prepare("FACESCROLL", with(screen, values(attribute, 1))),
       screen_cells);
+
+  for (const Shape shape : shapes) {
+    const std::vector<Value> area = rectangle(shape.rows, shape.columns);
+    add(shape_name("SAVESCR", shape, module), pc.prepare("SAVESCR", with(area, values(screen_buffer))),
+        screen_cells);
+    add(shape_name("BOX_ATTR", shape, module), pc.prepare("BOX_ATTR", with(area, values(attribute))),
+        screen_cells);
+    add(shape_name("BOX with fill", shape, module),
+        pc.prepare("BOX", with(area, values("+-+|+-+|#", attribute))), screen_cells);
+  }
 
   for (const int cells : sweep_cells) {
     const std::vector<Value> strip = rectangle(cells / sweep_columns, sweep_columns);

@@ -65,7 +65,7 @@ void register_ncurses_benchmarks(const CursesScreen&) {
     }
     return ok;
   });
-  add(cases::box_frame.name(ncurses), screen_cells,
+  add(cases::box_frame.name(ncurses), frame_cells,
       [](WINDOW* screen, WINDOW*) { return frame(screen); });
   add(cases::box_attr.name(ncurses), screen_cells, [](WINDOW* screen, WINDOW*) {
     bool ok = true;

@@ -81,27 +81,83 @@ std::pair<std::string, std::string> judge(const Layout& layout, const Key& key,
     return found != layout.by_implementation.end() ? found->second : nullptr;
   };
   std::string wanted, missed, unmeasured;
+  auto add = [](std::string& list, const std::string& item) {
+    list += (list.empty() ? "" : ", ") + item;
+  };
   for (const Target& target : targets) {
-    if (target.group != key.first) continue;
-    const std::string baseline(target.baseline);
-    wanted += (wanted.empty() ? "÷" : ", ÷") + baseline + " ≤ " + figure(target.max_ratio);
-    const double r = ratio(module, measured(baseline));
-    if (std::isnan(r)) {
-      unmeasured += (unmeasured.empty() ? "" : ", ") + baseline;
+    if (target.row.group != key.first || target.row.label != key.second) continue;
+    if (target.baseline == own_time) {
+      add(wanted, "≤ " + figure(target.max) + " ns");
+      if (std::isnan(module.ns_per_op)) {
+        add(unmeasured, "module");
+        continue;
+      }
+      if (module.ns_per_op <= target.max) continue;
+      // A baseline of the row that takes longer by itself bounds any design.
+      std::string miss = "time";
+      for (const std::string& baseline : layout.baselines) {
+        const Measurement* other = measured(baseline);
+        if (other != nullptr && other->process_run == module.process_run &&
+            other->ns_per_op > target.max) {
+          miss += ": " + baseline + " alone " + figure(other->ns_per_op) + " ns";
+        }
+      }
+      add(missed, miss);
       continue;
     }
-    if (r <= target.max_ratio) continue;
-    missed += (missed.empty() ? "" : ", ") + baseline;
+    const std::string baseline(target.baseline);
+    add(wanted, "÷" + baseline + " ≤ " + figure(target.max));
+    const double r = ratio(module, measured(baseline));
+    if (std::isnan(r)) {
+      add(unmeasured, baseline);
+      continue;
+    }
+    if (r <= target.max) continue;
+    std::string miss = baseline;
     const Measurement* memory = measured(memory_implementation);
     if (memory != nullptr && baseline != memory_implementation) {
       const double limit = ratio(*memory, measured(baseline));
-      if (limit > target.max_ratio) missed += ": memory alone " + figure(limit);
+      if (limit > target.max) miss += ": memory alone " + figure(limit);
     }
+    add(missed, miss);
   }
   if (wanted.empty()) return {"", ""};
   if (!missed.empty()) return {wanted, "**not met** (" + missed + ")"};
   if (!unmeasured.empty()) return {wanted, "not measured (" + unmeasured + ")"};
   return {wanted, "met"};
+}
+
+std::string verdict(bool met) { return met ? "met" : "**not met**"; }
+
+// Slowest over fastest of one function's rows of the shape group, the
+// module's, and plain memory's on the same shapes in the same process run
+// when the target is missed: a spread memory has too is beyond any
+// implementation that writes the same cells.
+std::string spread_line(const Layout& layout, const std::string& function,
+                        const std::vector<const Measurement*>& shapes) {
+  auto slowest_over_fastest = [](const std::vector<const Measurement*>& rows) {
+    const auto [fastest, slowest] = std::minmax_element(
+        rows.begin(), rows.end(),
+        [](const Measurement* a, const Measurement* b) { return a->ns_per_op < b->ns_per_op; });
+    return std::pair{*slowest, (*slowest)->ns_per_op / (*fastest)->ns_per_op};
+  };
+  const auto [slowest, spread] = slowest_over_fastest(shapes);
+  std::string line = "- " + function + ": " + figure(spread) + ", slowest " +
+                     slowest->label.substr(slowest->label.rfind(' ') + 1) + " (target ≤ " +
+                     figure(max_shape_spread) + ": " + verdict(spread <= max_shape_spread);
+  std::vector<const Measurement*> memory;
+  for (const Measurement* module : shapes) {
+    const auto found =
+        layout.by_implementation.find({{module->group, module->label}, std::string(memory_implementation)});
+    if (found != layout.by_implementation.end() && !std::isnan(found->second->ns_per_op) &&
+        found->second->process_run == module->process_run) {
+      memory.push_back(found->second);
+    }
+  }
+  if (spread > max_shape_spread && memory.size() == shapes.size()) {
+    line += ", memory alone " + figure(slowest_over_fastest(memory).second);
+  }
+  return line + ")\n";
 }
 
 // Least squares ns = fixed + per_cell * cells over one swept function's
@@ -121,7 +177,9 @@ std::string fit_line(const std::string& function, const std::vector<const Measur
   const double fixed = (sy - per_cell * sx) / n;
   const double r_squared = covariance * covariance / ((n * sxx - sx * sx) * (n * syy - sy * sy));
   return "- " + function + ": " + figure(fixed) + " ns + " + figure(per_cell) +
-         " ns per cell, r² = " + format("%.4f", r_squared) + "\n";
+         " ns per cell, r² = " + format("%.4f", r_squared) + " (target ≥ " +
+         format("%.2f", min_sweep_r_squared) + ": " + verdict(r_squared >= min_sweep_r_squared) +
+         ")\n";
 }
 
 }  // namespace
@@ -151,7 +209,8 @@ std::string render_table(const std::vector<Measurement>& measurements) {
   text += row(header);
   text += row(std::vector<std::string>(header.size(), "---"));
 
-  std::map<std::string, std::vector<const Measurement*>> swept;  // function -> sizes
+  // function -> its rows of the group
+  std::map<std::string, std::vector<const Measurement*>> shaped, swept;
   for (const Key& key : layout.cases) {
     const Measurement& module =
         *layout.by_implementation.at({key, std::string(module_implementation)});
@@ -170,9 +229,15 @@ std::string render_table(const std::vector<Measurement>& measurements) {
     cells.push_back(wanted);
     cells.push_back(result);
     text += row(cells);
-    if (key.first == sweep_group && !std::isnan(module.ns_per_op)) {
-      swept[key.second.substr(0, key.second.rfind(' '))].push_back(&module);
-    }
+    const std::string function = key.second.substr(0, key.second.rfind(' '));
+    if (std::isnan(module.ns_per_op)) continue;
+    if (key.first == shape_group) shaped[function].push_back(&module);
+    if (key.first == sweep_group) swept[function].push_back(&module);
+  }
+
+  if (!shaped.empty()) text += "\nShapes of the same cells, slowest over fastest:\n\n";
+  for (const auto& [function, points] : shaped) {
+    if (points.size() >= 2) text += spread_line(layout, function, points);
   }
 
   if (!swept.empty()) text += "\nSweep, module time against cells:\n\n";

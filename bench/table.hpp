@@ -7,28 +7,60 @@
 #include <string_view>
 #include <vector>
 
+#include "cases.hpp"
 #include "measurement.hpp"
 
 namespace textvid::bench {
 
-// A row of `group` meets the target when module / baseline <= max_ratio.
+// A row meets its target when module / baseline <= max; a target with no
+// baseline bounds the module's own time per operation, in ns. A missed
+// target says which baseline alone misses it too: then no design doing
+// the same work can meet it on this machine.
 struct Target {
-  std::string_view group;
+  Case row;
   std::string_view baseline;
-  double max_ratio;
+  double max;
 };
 
-// Full-screen operations within 3x of plain memory and at least 10x
-// faster than ncurses; a call from textvid's script language within 2x of
-// one from Lua.
+inline constexpr std::string_view own_time = "";
+
+// Plain memory sets the pace: rectangles close to it, text runs and the
+// frame (whose per-run work dominates its few cells) within small
+// factors; ncurses far behind where memory allows it. The bracket every
+// screen access makes costs about two function calls (its row measures two
+// direct calls doing the driver's work beside it); a call from textvid's
+// script language costs no more than one from Lua.
 inline constexpr Target targets[] = {
-    {"full", "memory", 3.0},
-    {"full", "ncurses", 0.1},
-    {"call", "lua", 2.0},
+    {cases::show, memory_implementation, 3.0},
+    {cases::show, ncurses_implementation, 0.033},
+    {cases::showformat, memory_implementation, 3.0},
+    {cases::showformat, ncurses_implementation, 0.033},
+    {cases::box_fill, memory_implementation, 1.5},
+    {cases::box_fill, ncurses_implementation, 0.2},
+    {cases::box_frame, memory_implementation, 8.0},
+    {cases::box_frame, ncurses_implementation, 1.0},
+    {cases::box_attr, memory_implementation, 1.3},
+    {cases::box_attr, ncurses_implementation, 0.033},
+    {cases::savescr, memory_implementation, 1.3},
+    {cases::savescr, ncurses_implementation, 0.033},
+    {cases::restscr, memory_implementation, 1.3},
+    {cases::restscr, ncurses_implementation, 0.033},
+    {cases::facescroll, memory_implementation, 1.3},
+    {cases::facescroll, ncurses_implementation, 0.5},
+    {cases::bracket, own_time, 3.0},
+    {cases::script_loop, lua_implementation, 1.0},
 };
 
-// A Markdown table, then a linear fit of each swept function's time
-// against its cells. A ratio is given only between measurements of the
+// Each function of the shape group: its slowest shape within this factor
+// of its fastest.
+inline constexpr double max_shape_spread = 2.0;
+// Each swept function's time stays a line in its cells: the fit explains
+// at least this share of the variance.
+inline constexpr double min_sweep_r_squared = 0.99;
+
+// A Markdown table, then each shaped function's slowest shape over its
+// fastest and a linear fit of each swept function's time against its
+// cells, each judged. A ratio is given only between measurements of the
 // same process run.
 std::string render_table(const std::vector<Measurement>& measurements);
 

@@ -24,6 +24,9 @@ void refuse_to_overwrite(const Options& options, const std::optional<FileId>& sc
   const auto output = id(options.output_path), trace = id(options.trace_path);
   if (script && output == script) throw UsageError("--output " + *options.output_path + " is the script");
   if (script && trace == script) throw UsageError("--trace " + *options.trace_path + " is the script");
+  if (script && id(options.record_path) == script) {
+    throw UsageError("--record " + *options.record_path + " is the script");
+  }
   if (options.output_path && options.output_path != "-" &&
       (options.output_path == options.trace_path || (output && output == trace))) {
     throw UsageError("--output and --trace name the same file");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "display/snapshot.hpp"
 #include "picture/font_file.hpp"
 #include "picture/picture_error.hpp"
 #include "picture/png_file.hpp"
@@ -25,6 +26,7 @@ std::string dump_bytes(display::Page page, int mode, DumpFormat format) {
     case DumpFormat::text: return display::text_dump(page);
     case DumpFormat::hex: return display::hex_dump(page);
     case DumpFormat::ansi: return display::ansi_dump(page, mode);
+    case DumpFormat::screen: return display::snapshot_text(page, mode);
     case DumpFormat::png: return picture::encode_png(picture::render(page, mode));
     case DumpFormat::none: break;
   }

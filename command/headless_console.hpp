@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "output_file.hpp"
@@ -14,8 +15,9 @@ namespace textvid::command {
 
 class HeadlessConsole : public script::Console {
  public:
-  explicit HeadlessConsole(std::vector<int> keys)
-      : keys_(std::move(keys)), out_("-", stdout, "standard output") {}
+  // `on_inkey` is called as each INKEY begins: a recording's clock.
+  HeadlessConsole(std::vector<int> keys, std::function<void()> on_inkey)
+      : keys_(std::move(keys)), on_inkey_(std::move(on_inkey)), out_("-", stdout, "standard output") {}
 
   // Throws FileError when standard output takes no more.
   void print_line(std::string_view text) override {
@@ -27,6 +29,7 @@ class HeadlessConsole : public script::Console {
   // are spent, INKEY() and INKEY(n) answer 0 at once, and INKEY(0), which
   // would wait forever, ends the run with an error at the call.
   int inkey(script::KeyWait wait) override {
+    if (on_inkey_) on_inkey_();
     if (next_ < keys_.size()) return keys_[next_++];
     if (wait.kind == script::KeyWait::Kind::forever) {
       throw script::ArgumentError("INKEY(0) waits for a key, and no --keys are left");
@@ -36,6 +39,7 @@ class HeadlessConsole : public script::Console {
 
  private:
   std::vector<int> keys_;
+  std::function<void()> on_inkey_;
   std::size_t next_ = 0;
   OutputFile out_;
 };

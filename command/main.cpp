@@ -4,7 +4,14 @@
 #include <vector>
 
 #include "command/command.hpp"
+#include "command/test_command.hpp"
 
 int main(int argc, char** argv) {
-  return textvid::command::run_command(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Not through run_command: `test` starts this executable again for each
+  // script, which an in-process caller of run_command must not do.
+  if (!arguments.empty() && arguments[0] == "test") {
+    return textvid::command::run_test_command({arguments.begin() + 1, arguments.end()});
+  }
+  return textvid::command::run_command(arguments);
 }

@@ -72,9 +72,10 @@ DumpFormat dump_format(std::string_view text) {
   if (text == "text") return DumpFormat::text;
   if (text == "hex") return DumpFormat::hex;
   if (text == "ansi") return DumpFormat::ansi;
+  if (text == "screen") return DumpFormat::screen;
   if (text == "png") return DumpFormat::png;
   if (text == "none") return DumpFormat::none;
-  throw UsageError("--dump takes text, hex, ansi, png or none, not '" + std::string(text) + "'");
+  throw UsageError("--dump takes text, hex, ansi, screen, png or none, not '" + std::string(text) + "'");
 }
 
 class Parser {
@@ -184,6 +185,9 @@ class Parser {
       }
     } else if (name == "--trace") {
       options_.trace_path = value();
+    } else if (name == "--record") {
+      options_.record_path = value();
+      if (options_.record_path == "-") throw UsageError("--record needs a FILE");
     } else if (name == "--max-steps") {
       options_.max_steps = static_cast<std::uint64_t>(parse_number(value(), 1, 1LL << 62, name));
     } else if (name == "--max-trace-size") {
@@ -209,14 +213,23 @@ const char* const help_text = R"(usage:
   textvid demo [options]         run the built-in demonstration
   textvid check [--encoding E] [--max-script-size N] SCRIPT
                                  load SCRIPT only and report its errors
+  textvid test [options] [PATH...]
+                                 run each NAME.prg under PATH (default .)
+                                 headless, each in a process of its own, with
+                                 the options of its first line (* args: ...),
+                                 and compare its final screen, ? output and
+                                 trace with NAME.screen, NAME.out and
+                                 NAME.trace beside it, where those exist
   textvid --help | --version
 
 options of run and demo:
   --headless             run on the emulated machine only and print the
                          screen when the script ends
-  --dump FORMAT          text (default), hex, ansi, png or none; png is a
-                         640x400 picture drawn with the console font of the
-                         Debian package console-data
+  --dump FORMAT          text (default), hex, ansi, screen, png or none;
+                         screen is the snapshot textvid test compares: the
+                         text, a letter per cell for its attribute, a legend
+                         and the mode; png is a 640x400 picture drawn with
+                         the console font of the Debian package console-data
   --output FILE          write the dump to FILE (- for standard output, the
                          default; png needs a FILE)
   --mode N               BIOS video mode at start (default 3; 7 is monochrome)
@@ -227,6 +240,10 @@ options of run and demo:
   --keys K1,K2,...       key codes INKEY returns, in order, when headless
   --trace FILE           write one line per BIOS or mouse driver call (- for
                          standard error)
+  --record FILE.cast     record the run for asciinema and web players
+                         (asciicast v2): the screen's changes with their
+                         times; headless, each key read or wait is half a
+                         second, so the same run records the same file
   --max-steps N          stop with an error after N statements (default when
                          headless: 10000000; a live run has no limit)
   --encoding E           utf8 (default) or cp437: how the script's bytes are read
@@ -235,6 +252,17 @@ options of run and demo:
   --max-trace-size N     end the run when the trace would pass N bytes
                          (default 64M)
 
+options of test:
+  --update               write the expected files from the runs instead
+                         (NAME.out when the script printed, NAME.trace only
+                         when it exists), and say which changed
+  --jobs N               run N scripts at once (default: one per processor)
+  --junit FILE           also write the results as JUnit XML
+  --png-diff DIR         for each differing screen, write DIR/NAME.png:
+                         expected | actual
+  --timeout SECONDS      fail a script still running after SECONDS
+                         (default 60)
+
 An --output or --trace file is replaced only once the run has written all
 of it, never when it is the SCRIPT; a run stopped by a script error writes
 its trace up to the error and no dump. When headless, INKEY answers with the
@@ -242,7 +270,8 @@ its trace up to the error and no dump. When headless, INKEY answers with the
 error once they are spent.
 
 exit status: 0 when the script ends or QUITs, 1 on a script error (at its
-line and column), 2 on wrong usage or a file that cannot be read or written.
+line and column), 2 on wrong usage or a file that cannot be read or written;
+test: 0 when every script passed, 1 when any failed, 2 on wrong usage.
 )";
 
 }  // namespace textvid::command

@@ -1,5 +1,6 @@
 #include "session.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "module/module.hpp"
 #include "output_file.hpp"
 #include "platform/machine.hpp"
+#include "recording.hpp"
 #include "script/interpreter.hpp"
 #include "script/load.hpp"
 #include "script/runtime_functions.hpp"
@@ -56,18 +58,45 @@ int run_session(const Options& options, const std::string& file, const std::stri
     if (options.dump != DumpFormat::none && (!live || options.output_path)) {
       dump.emplace(options.output_path.value_or("-"), stdout, "standard output");
     }
+    std::optional<Recording> recording;
+    if (options.record_path) recording.emplace(*options.record_path);
     machine.trace_to(trace ? &*trace : nullptr);
     module::start_on(machine.pc());
     const TraceFile* const traced = trace ? &*trace : nullptr;
+
+    // The recording's clock: the time since the start when live, a fixed
+    // step per INKEY when headless.
+    const auto started = std::chrono::steady_clock::now();
+    double headless_seconds = 0;
+    auto now = [&] {
+      return live ? std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
+                  : headless_seconds;
+    };
+    auto record = [&] {
+      if (recording) recording->frame(machine.video().displayed_page(), machine.video().mode(), now());
+    };
+    // The last frame a step after the last INKEY; the file put in place.
+    auto finish_recording = [&] {
+      if (!recording) return;
+      headless_seconds += Recording::headless_step_seconds;
+      record();
+      recording->commit();
+    };
+    record();
     try {
       if (live) {
+        term::FrameWatcher drawn;
+        if (recording) drawn = [&](display::Page page, int mode) { recording->frame(page, mode, now()); };
         term::run_live(machine, [&](script::Console& terminal) {
           TraceCheckingConsole console(terminal, traced);
           script::run(program, console, {.max_steps = options.max_steps});
           return 0;
-        });
+        }, drawn);
       } else {
-        HeadlessConsole headless(options.keys);
+        HeadlessConsole headless(options.keys, [&] {
+          headless_seconds += Recording::headless_step_seconds;
+          record();
+        });
         TraceCheckingConsole console(headless, traced);
         script::run(program, console,
                     {.max_steps = options.max_steps.value_or(default_headless_max_steps)});
@@ -75,11 +104,14 @@ int run_session(const Options& options, const std::string& file, const std::stri
     } catch (const script::ScriptError& error) {
       if (trace) trace->check();  // a failed trace, the first failure, is what ends the run
       report(error.what());
-      // The trace of a run that stopped at an error shows the calls up to it.
+      // The trace and the recording of a run that stopped at an error show
+      // it up to the error.
       if (trace) trace->commit();
+      finish_recording();
       return 1;
     }
     if (trace) trace->check();  // before any dump reaches standard output
+    finish_recording();
     if (dump) dump->write(dump_bytes(machine.video().displayed_page(), machine.video().mode(), options.dump));
     // The dump's file last: whenever the status is not 0, --output is as it was.
     if (trace) trace->commit();

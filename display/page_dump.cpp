@@ -56,18 +56,22 @@ std::string hex_dump(Page page) {
   return out;
 }
 
+void append_ansi_cells(std::string& out, Page page, int mode, int row, int first, int end) {
+  int current = -1;  // attribute of the SGR in force; none at the start
+  for (int column = first; column < end; ++column) {
+    const platform::Cell c = cell(page, row, column);
+    if (c.attribute != current) {
+      out += sgr(look(c.attribute, mode));
+      current = c.attribute;
+    }
+    charset::append_utf8(out, charset::glyph(c.character));
+  }
+}
+
 std::string ansi_dump(Page page, int mode) {
   std::string out;
   for (int row = 0; row < screen_rows; ++row) {
-    int current = -1;  // attribute of the SGR in force; none at line start
-    for (int column = 0; column < screen_columns; ++column) {
-      const platform::Cell c = cell(page, row, column);
-      if (c.attribute != current) {
-        out += sgr(look(c.attribute, mode));
-        current = c.attribute;
-      }
-      charset::append_utf8(out, charset::glyph(c.character));
-    }
+    append_ansi_cells(out, page, mode, row, 0, screen_columns);
     out += "\x1b[0m\n";
   }
   return out;

@@ -15,14 +15,6 @@ constexpr std::uint8_t mouse_interrupt = 0x33;
 
 bool mouse_present = false;
 
-void hide_mouse_cursor() {
-  if (mouse_present) platform::int86(mouse_interrupt, {.ax = 0x0002});
-}
-
-void show_mouse_cursor() {
-  if (mouse_present) platform::int86(mouse_interrupt, {.ax = 0x0001});
-}
-
 void reset_state() { mouse_present = false; }
 
 void mouse_reset() {

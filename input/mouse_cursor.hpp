@@ -2,6 +2,8 @@
 // puts around itself.
 #pragma once
 
+#include "platform/pc.hpp"
+
 namespace textvid::input {
 
 // Whether the last MOUSEFACE found a mouse.
@@ -9,8 +11,12 @@ extern bool mouse_present;
 
 // INT 33h functions 2 and 1, only while a mouse is present; a show undoes
 // one hide, so a bracket leaves the cursor as visible as it found it.
-void hide_mouse_cursor();
-void show_mouse_cursor();
+inline void hide_mouse_cursor() {
+  if (mouse_present) platform::installed_pc().hide_mouse_cursor();
+}
+inline void show_mouse_cursor() {
+  if (mouse_present) platform::installed_pc().show_mouse_cursor();
+}
 
 // Hides the mouse cursor for the lifetime of the object.
 class MouseCursorHidden {

@@ -4,9 +4,10 @@
 #include <array>
 
 #include "binding/call.hpp"
+#include "platform/cell.hpp"
 #include "platform/screen_geometry.hpp"
 #include "rect.hpp"
-#include "video/text_run.hpp"
+#include "video/cell_area.hpp"
 
 namespace textvid::screen {
 namespace {
@@ -27,9 +28,27 @@ Frame frame_of(const char* text, std::size_t length) {
           bytes[5], bytes[6], bytes[7], bytes[8]};
 }
 
-// One screen row of cells and a terminator: a box is at most a row wide.
-constexpr std::int32_t row_image_cells = platform::screen_columns;
-using RowImage = std::array<char, row_image_cells + 1>;
+// A box is at most a screen row wide.
+constexpr std::int32_t max_width = platform::screen_columns;
+using RowCells = std::array<platform::Cell, max_width>;
+
+// The cells a text run of `width` cells writes for the characters
+// `first`, `middle`..., `last`: the characters up to the first NUL, then
+// blanks, all in `attribute`. Every row and side of a box is of this shape.
+RowCells row_cells(char first, char middle, char last, std::int32_t width,
+                   std::uint8_t attribute) {
+  const bool ended_first = first == '\0';
+  const bool ended_middle = ended_first || (width > 2 && middle == '\0');
+  const bool ended_last = ended_middle || last == '\0';
+  auto cell = [attribute](bool ended, char c) {
+    return platform::Cell{ended ? std::uint8_t{' '} : static_cast<std::uint8_t>(c), attribute};
+  };
+  RowCells cells;
+  cells.fill(cell(ended_middle, middle));
+  cells[0] = cell(ended_first, first);
+  if (width > 1) cells[static_cast<std::size_t>(width) - 1] = cell(ended_last, last);
+  return cells;
+}
 
 }  // namespace
 
@@ -39,34 +58,35 @@ void box() {
   const char* frame_text = binding::arg_text(5);
   const Frame f = frame_of(frame_text, frame_text != nullptr ? binding::arg_text_length(5) : 0);
 
-  // A box wider than the row images is drawn 80 wide, as if its right
-  // column were left + 79. One with right < left has empty images: its
-  // top and bottom rows write nothing, its sides are drawn as usual.
-  const auto width = static_cast<std::int16_t>(std::min(rect.width(), row_image_cells));
-  const auto right = static_cast<std::int16_t>(
-      rect.width() > row_image_cells ? rect.left + row_image_cells - 1 : rect.right);
+  // A box wider than a row is drawn 80 wide, as if its right column were
+  // left + 79. One with right < left has empty rows: its top and bottom
+  // write nothing, its sides are drawn as usual.
+  const std::int32_t width = std::min(rect.width(), max_width);
+  const std::int32_t right = rect.width() > max_width ? rect.left + max_width - 1 : rect.right;
 
-  RowImage top{}, middle{}, bottom{};  // zero-filled: terminated at `width`
-  for (std::int16_t x = 0; x < width; ++x) {
-    const bool first = x == 0, last = x == width - 1 && width > 1;
-    top[x] = first ? f.top_left : last ? f.top_right : f.top;
-    middle[x] = first ? f.left : last ? f.right : f.fill;
-    bottom[x] = first ? f.bottom_left : last ? f.bottom_right : f.bottom;
-  }
+  // Each row left to right: the left corner or side, the edge or fill,
+  // the right corner or side. A side alone is one cell.
+  const auto cells = static_cast<std::size_t>(width);
+  const RowCells top = row_cells(f.top_left, f.top, f.top_right, width, attribute);
+  const RowCells middle = row_cells(f.left, f.fill, f.right, width, attribute);
+  const RowCells bottom = row_cells(f.bottom_left, f.bottom, f.bottom_right, width, attribute);
+  const platform::Cell right_side = row_cells(f.right, f.right, f.right, 1, attribute)[0];
+  const platform::Cell left_side = row_cells(f.left, f.left, f.left, 1, attribute)[0];
 
-  video::write_text_run(rect.top, rect.left, top.data(), width, attribute);
-  const char right_side[2] = {f.right, '\0'};
-  const char left_side[2] = {f.left, '\0'};
+  // Every run lies on the rows from top to bottom and the columns from
+  // left to right, each either way round.
+  video::CellArea area(std::min(rect.top, rect.bottom), std::min<std::int32_t>(rect.left, right),
+                       std::max(rect.top, rect.bottom), std::max<std::int32_t>(rect.left, right));
+  area.write(rect.top, rect.left, std::span(top).first(cells));
   for (std::int32_t row = std::int32_t{rect.top} + 1; row < rect.bottom; ++row) {
-    const auto r = static_cast<std::int16_t>(row);
     if (f.fill != '\0') {
-      video::write_text_run(r, rect.left, middle.data(), width, attribute);
+      area.write(row, rect.left, std::span(middle).first(cells));
     } else {
-      video::write_text_run(r, right, right_side, 1, attribute);
-      video::write_text_run(r, rect.left, left_side, 1, attribute);
+      area.write(row, right, std::span(&right_side, 1));
+      area.write(row, rect.left, std::span(&left_side, 1));
     }
   }
-  video::write_text_run(rect.bottom, rect.left, bottom.data(), width, attribute);
+  area.write(rect.bottom, rect.left, std::span(bottom).first(cells));
 }
 
 }  // namespace textvid::screen

@@ -60,9 +60,13 @@ void transfer(Transfer direction) {
   // copies below are empty.
   const auto cells = static_cast<std::size_t>(rect.width());
   const std::size_t row_length = cells * sizeof(platform::Cell);
-  const std::size_t rows_reached = row_length == 0 ? 0 : (length + row_length - 1) / row_length;
-  const auto rows = static_cast<std::int32_t>(
-      std::min(static_cast<std::size_t>(rect.height()), rows_reached));
+  const auto height = static_cast<std::size_t>(rect.height());
+  // A buffer that holds the whole rectangle, the usual case, needs no
+  // division (a 64-bit one costs more than the rest of a small call).
+  const std::size_t rows_reached = row_length == 0                 ? 0
+                                   : length >= height * row_length ? height
+                                   : (length + row_length - 1) / row_length;
+  const auto rows = static_cast<std::int32_t>(std::min(height, rows_reached));
 
   std::size_t used = 0;
   walk_rectangle(rect, rows, cells, [&](std::span<std::uint8_t> bytes, std::size_t count) {

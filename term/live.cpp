@@ -25,9 +25,10 @@ void print_lines(const std::vector<std::string>& lines) {
 
 bool can_run_live() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
-int run_live(platform::Machine& machine, const std::function<int(script::Console&)>& body) {
+int run_live(platform::Machine& machine, const std::function<int(script::Console&)>& body,
+             const FrameWatcher& drawn) {
   Terminal terminal;
-  LiveConsole console(machine, terminal);
+  LiveConsole console(machine, terminal, drawn);
   int status = 0;
   int ending_signal = 0;
   try {

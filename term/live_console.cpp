@@ -117,6 +117,7 @@ void LiveConsole::draw() {
   std::optional<CellPosition> cursor;
   if (mouse.cursor_visible()) cursor = pointer_cell(mouse.state().x, mouse.state().y);
   terminal_.draw(compose_frame(machine_.video().displayed_page(), cursor), machine_.video().mode());
+  if (drawn_) drawn_(machine_.video().displayed_page(), machine_.video().mode());
   last_frame_ = Clock::now();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/machine.hpp"
 #include "script/console.hpp"
 #include "term/input_decoder.hpp"
+#include "term/live.hpp"
 #include "term/press_latch.hpp"
 #include "term/shift_tracker.hpp"
 #include "terminal.hpp"
@@ -34,8 +35,8 @@ class LiveConsole final : public script::Console {
   // keyboard buffer drops them.
   static constexpr std::size_t key_buffer_size = 64;
 
-  LiveConsole(platform::Machine& machine, Terminal& terminal)
-      : machine_(machine), terminal_(terminal) {}
+  LiveConsole(platform::Machine& machine, Terminal& terminal, FrameWatcher drawn = {})
+      : machine_(machine), terminal_(terminal), drawn_(std::move(drawn)) {}
 
   void print_line(std::string_view text) override { printed_.emplace_back(text); }
   int inkey(script::KeyWait wait) override;
@@ -55,6 +56,7 @@ class LiveConsole final : public script::Console {
 
   platform::Machine& machine_;
   Terminal& terminal_;
+  FrameWatcher drawn_;
   InputDecoder decoder_;
   ShiftTracker shifts_;
   std::deque<int> keys_;

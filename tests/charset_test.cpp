@@ -36,7 +36,8 @@ TEST(Utf8, EncodesAndDecodes) {
 }
 
 TEST(Utf8, RejectsMalformedSequences) {
-  for (std::string bad : {"\x80", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80", "\xE2\x28\xA1"}) {
+  for (std::string bad :
+       {"\x80", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80", "\xE2\x28\xA1"}) {
     std::size_t position = 0;
     EXPECT_EQ(next_utf8(bad, position), std::nullopt);
     EXPECT_EQ(position, 1u);

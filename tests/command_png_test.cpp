@@ -4,11 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <sstream>
 #include <string>
 
-#include "hex_page.hpp"
-#include "picture/render.hpp"
 #include "png_reading.hpp"
 #include "run_textvid.hpp"
 
@@ -17,21 +16,48 @@ namespace {
 
 std::string temp_path(const std::string& name) { return ::testing::TempDir() + "textvid_command_" + name; }
 
-TEST(CommandPng, TheDemoPictureIsItsScreen) {
+// The colours of one 8x16 cell, row by row, each pixel a letter from
+// `names` ("FFFFFF" -> 'W'); '?' for any other colour.
+std::string cell_picture(const Png& png, int row, int column, const std::map<std::string, char>& names) {
+  std::string out;
+  for (int y = row * 16; y < row * 16 + 16; ++y) {
+    for (int x = column * 8; x < column * 8 + 8; ++x) {
+      const auto name = names.find(png.pixel(x, y));
+      out += name == names.end() ? '?' : name->second;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+TEST(CommandPng, TheDemoPictureShowsItsCellsInTheirColours) {
   const std::string path = temp_path("demo.png");
   const CommandResult run = run_textvid({"demo", "--headless", "--dump", "png", "--output", path});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   const Png png = read_png(path);
-  EXPECT_EQ(png.width, 640);
-  EXPECT_EQ(png.height, 400);
-
-  // The same run's hex dump, drawn here, gives the same pixels.
-  const CommandResult hex = run_textvid({"demo", "--headless", "--dump", "hex"});
-  ASSERT_EQ(hex.status, 0) << hex.err;
-  const std::optional<PageBytes> page = page_from_hex(hex.out);
-  ASSERT_TRUE(page.has_value());
-  EXPECT_EQ(png.rgb, picture::render(*page, 3).bytes());
+  ASSERT_EQ(png.width, 640);
+  ASSERT_EQ(png.height, 400);
+  const std::map<std::string, char> names = {{"0000AA", 'b'}, {"FFFFFF", 'W'}, {"AAAAAA", 'g'}};
+  auto blank = [](char colour) {
+    std::string cell;
+    for (int y = 0; y < 16; ++y) cell += std::string(8, colour) + "\n";
+    return cell;
+  };
+  EXPECT_EQ(cell_picture(png, 0, 0, names), blank('b'));   // the title bar: white on blue
+  EXPECT_EQ(cell_picture(png, 1, 0, names), blank('g'));   // the menu bar: black on light grey
+  EXPECT_EQ(cell_picture(png, 12, 3, names), blank('b'));  // inside the list
+  // The frame's double line at row 3, column 3: two white lines the cell
+  // wide, blue above, between and below.
+  const std::string line = cell_picture(png, 3, 3, names);
+  int white_rows = 0;
+  for (std::size_t y = 0; y < 16; ++y) {
+    const std::string pixels = line.substr(y * 9, 8);
+    EXPECT_TRUE(pixels == "WWWWWWWW" || pixels == "bbbbbbbb") << line;
+    white_rows += pixels == "WWWWWWWW" ? 1 : 0;
+  }
+  EXPECT_EQ(white_rows, 2) << line;
+  EXPECT_NE(line.substr(0, 9), "WWWWWWWW\n");
 }
 
 TEST(CommandPng, AScriptsScreenInColourAndInMonochrome) {

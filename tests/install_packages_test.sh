@@ -6,7 +6,6 @@
 #
 #   install_packages_test.sh SOURCE_DIR
 set -euo pipefail
-script=$1/tools/install-packages
 
 fail() {
   echo "FAIL: $*" >&2
@@ -16,6 +15,10 @@ fail() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
+# A copy, which a user other than root can run wherever the tree lies.
+script=$work/install-packages
+cp "$1/tools/install-packages" "$script"
+chmod 755 "$script"
 fakes=$work/fakes
 mkdir "$fakes"
 # dpkg-query -W -f='${Status}' PACKAGE: installed when listed in $work/installed.

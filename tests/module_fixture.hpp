@@ -75,9 +75,11 @@ class ModuleTest : public ::testing::Test, private platform::TraceSink {
   // in attribute 07h, so that cells a call leaves alone show.
   void fill_page_with_letters() {
     auto page = machine.video().displayed_page();
-    for (std::size_t i = 0; i < page.size(); i += 2) {
-      page[i] = static_cast<std::uint8_t>('a' + (i / 2 % 80) % 26);
-      page[i + 1] = 0x07;
+    for (int row = 0; row < platform::screen_rows; ++row) {
+      for (int column = 0; column < platform::screen_columns; ++column) {
+        const auto letter = static_cast<std::uint8_t>('a' + column % 26);
+        platform::put_cell(page, platform::cell_index(row, column), {letter, 0x07});
+      }
     }
   }
 

@@ -37,9 +37,12 @@ using testing::hex;
 
 // Pixels from (x, y) on, `count` of them, one step of (dx, dy) apart:
 // '#' where they are `lit`, '.' where not.
-std::string run(const Image& image, int x, int y, int dx, int dy, int count, const std::string& lit) {
+std::string run(const Image& image, int x, int y, int dx, int dy, int count,
+                const std::string& lit) {
   std::string text;
-  for (int i = 0; i < count; ++i) text += hex(image.pixel(x + i * dx, y + i * dy)) == lit ? '#' : '.';
+  for (int i = 0; i < count; ++i) {
+    text += hex(image.pixel(x + i * dx, y + i * dy)) == lit ? '#' : '.';
+  }
   return text;
 }
 

@@ -126,6 +126,13 @@ TEST(VideoBios, ScrollClipsToTheScreenAndBlanksInTheAttribute) {
   EXPECT_EQ(cell_at(pc.memory().window().subspan(0x8000), screen_cells), (Cell{' ', 0x07}));
 }
 
+TEST(Machine, ItsGuestFaceIsTheMachineItself) {
+  Machine machine;
+  machine.video().set_mode(7);
+  EXPECT_EQ(machine.pc().interrupt(0x10, {.ax = 0x0F00}).ax, 0x5007);  // 80 columns, mode 7
+  EXPECT_EQ(&machine.pc().memory(), &machine.memory());
+}
+
 TEST(KeyboardBios, ShiftFlags) {
   Machine pc;
   pc.keyboard().set_shift_flags(0x48);
@@ -168,6 +175,30 @@ TEST(MouseDriver, NotInstalled) {
   EXPECT_EQ(out.bx, 0);
   EXPECT_EQ(out.cx, 0);
   EXPECT_EQ(out.dx, 0);
+}
+
+// The guest face's direct entries for INT 33h functions 2 and 1 leave the
+// same trace and the same hide counter as the interrupt, installed or not.
+TEST(MouseDriver, DirectCursorEntriesDoWhatTheInterruptDoes) {
+  for (const bool installed : {true, false}) {
+    Machine by_interrupt, direct;
+    Lines interrupt_trace, direct_trace;
+    by_interrupt.trace_to(&interrupt_trace);
+    direct.trace_to(&direct_trace);
+    by_interrupt.mouse().set_installed(installed);
+    direct.mouse().set_installed(installed);
+    // Show first: at power-on the counter is -1, so one show reaches 0
+    // and the next must not pass it.
+    for (const std::uint16_t function : {1, 1, 2, 2, 1}) {
+      by_interrupt.interrupt(0x33, {.ax = function});
+      if (function == 1) direct.pc().show_mouse_cursor();
+      if (function == 2) direct.pc().hide_mouse_cursor();
+      EXPECT_EQ(direct.mouse().hide_counter(), by_interrupt.mouse().hide_counter())
+          << installed << " " << function;
+    }
+    EXPECT_EQ(direct_trace.lines, interrupt_trace.lines);
+    EXPECT_EQ(direct_trace.lines.size(), 5u);
+  }
 }
 
 TEST(Trace, OneLinePerServiceWithTheRegistersItReads) {

@@ -10,22 +10,12 @@
 #include <stdexcept>
 
 namespace textvid::testing {
-namespace {
 
-// Single quotes for the shell; the paths and arguments are the tests' own.
-std::string quoted(const std::string& text) {
+std::string shell_quoted(const std::string& text) {
   std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out.push_back(c);
-    }
-  }
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
 }
-
-}  // namespace
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -51,10 +41,11 @@ CommandResult run_textvid(const std::vector<std::string>& arguments, const std::
   const std::string err = (folder / "err").string();
   write_file(in, input);
 
-  std::string command = working_folder.empty() ? "" : "cd " + quoted(working_folder) + " && ";
-  command += quoted(TEXTVID_BINARY);
-  for (const std::string& argument : arguments) command += " " + quoted(argument);
-  command += " <" + quoted(in) + " >" + quoted(output_file.empty() ? out : output_file) + " 2>" + quoted(err);
+  std::string command = working_folder.empty() ? "" : "cd " + shell_quoted(working_folder) + " && ";
+  command += shell_quoted(TEXTVID_BINARY);
+  for (const std::string& argument : arguments) command += " " + shell_quoted(argument);
+  command += " <" + shell_quoted(in) + " >" + shell_quoted(output_file.empty() ? out : output_file) + " 2>" +
+             shell_quoted(err);
   const int raw = std::system(command.c_str());
 
   CommandResult result;

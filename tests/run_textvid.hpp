@@ -18,6 +18,9 @@ struct CommandResult {
 CommandResult run_textvid(const std::vector<std::string>& arguments, const std::string& input = "",
                           const std::string& folder = "", const std::string& output_file = "");
 
+// `text` in single quotes for sh.
+std::string shell_quoted(const std::string& text);
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 

@@ -390,7 +390,7 @@ TEST(UndoStack, UndoesNewestFirstOnceAndRedoesOldestFirst) {
     EXPECT_EQ(log, "-c-b-a");
     stack.redo_all();
     EXPECT_EQ(log, "-c-b-a+a+b+c");
-    stack.push({[&log] { throw std::runtime_error("terminal gone"); }, nullptr});
+    stack.push({[] { throw std::runtime_error("terminal gone"); }, nullptr});
   }  // the destructor undoes, past an undo that throws
   EXPECT_EQ(log, "-c-b-a+a+b+c-c-b-a");
 }

@@ -2,6 +2,10 @@
 
 namespace textvid::platform {
 
+void MouseDriver::trace_call(std::uint16_t ax) {
+  trace_.service(0x33, {.ax = ax}, RegistersRead::ax);
+}
+
 Registers MouseDriver::interrupt(Registers in) {
   Registers out = in;
   trace_.service(0x33, in, RegistersRead::ax);

@@ -4,8 +4,7 @@
 
 namespace textvid::platform {
 
-void Trace::service(std::uint8_t vector, const Registers& in, RegistersRead read) {
-  if (sink_ == nullptr) return;
+void Trace::write_line(std::uint8_t vector, const Registers& in, RegistersRead read) {
   char text[64];
   const int length =
       read == RegistersRead::ax

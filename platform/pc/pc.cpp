@@ -4,20 +4,17 @@
 #include <cstdlib>
 
 namespace textvid::platform {
-namespace {
+namespace detail {
 
-Pc* current = nullptr;
+Pc* installed = nullptr;
 
-}  // namespace
-
-void install(Pc& pc) { current = &pc; }
-
-Pc& installed_pc() {
-  if (current == nullptr) {
-    std::fputs("textvid: the module was called before a PC was installed\n", stderr);
-    std::abort();
-  }
-  return *current;
+void no_pc_installed() {
+  std::fputs("textvid: the module was called before a PC was installed\n", stderr);
+  std::abort();
 }
+
+}  // namespace detail
+
+void install(Pc& pc) { detail::installed = &pc; }
 
 }  // namespace textvid::platform

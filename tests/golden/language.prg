@@ -1,4 +1,4 @@
-// args: --dump none --keys 65,13
+// args: --keys 65,13
 * The script language: values, operators, loops and runtime functions.
 ? 1 + 2 * 3, (1 + 2) * 3, -2 - -3, 7 % 3, 10 / 4, 1 / 3     // 7 9 1 1 2.5 0.3333333333
 ? "Veterinary" + " " + "Clinic", "abc" = "ab", "ab" = "abc", "abc" == "ab", "" = ""

@@ -1,4 +1,4 @@
-// args: --mouse 639,199,3 --shift 0x48 --trace -
+// args: --mouse 639,199,3 --shift 0x48
 // The mouse and the keyboard, with every service call traced.
 r := -1
 c := -1

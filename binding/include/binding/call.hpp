@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "binding/name_table.hpp"
 #include "binding/value.hpp"
@@ -27,28 +28,75 @@ struct Call {
 // may, and the call in progress is then the outer one again.
 void invoke(NativeFunction function, Arguments arguments, Value& result);
 
+// The argument fetches below are inline: a native function's arguments
+// are read on every call, and each fetch is a few tests and loads.
+namespace detail {
+
+// Never null: outside any call, a call with no arguments whose result goes
+// nowhere.
+extern Call* in_progress;
+
+// The argument slot itself, before reading through a reference; null when
+// missing.
+inline Value* slot(int position) {
+  const Arguments& arguments = in_progress->arguments;
+  if (position < 1 || static_cast<std::size_t>(position) > arguments.size()) return nullptr;
+  return arguments[static_cast<std::size_t>(position) - 1];
+}
+
+// A string argument's own value; null for any other kind.
+inline std::string* text_of(int position) {
+  Value* value = slot(position);
+  if (value == nullptr) return nullptr;
+  Value* text = value->is_reference() ? value->reference().target : value;
+  return text != nullptr ? text->if_string() : nullptr;
+}
+
+// to_int16 for numbers outside the 32-bit range.
+std::int16_t to_int16_beyond_32_bits(double number);
+
+}  // namespace detail
+
 // The call in progress; outside any call, one with no arguments whose
 // result goes nowhere.
-const Call& current_call();
+inline const Call& current_call() { return *detail::in_progress; }
 
 // The argument at 1-based `position`, read through a reference; NIL when
 // missing.
-const Value& arg(int position);
+inline const Value& arg(int position) {
+  const Value* value = detail::slot(position);
+  return value != nullptr ? value->read_through() : nil_value;
+}
 
 // The one conversion from a script number to a native integer: truncate
 // toward zero and keep the low 16 bits as a signed value (70000 -> 4464,
 // -1.9 -> -1). Non-finite numbers give 0.
-std::int16_t to_int16(double number);
+inline std::int16_t to_int16(double number) {
+  // The cast truncates toward zero; it is defined while the value fits.
+  if (number > -2147483648.0 && number < 2147483648.0) [[likely]] {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(number)));
+  }
+  return detail::to_int16_beyond_32_bits(number);
+}
 
 // A numeric argument as an integer; 0 for a missing or non-numeric one.
-std::int16_t arg_int(int position);
+inline std::int16_t arg_int(int position) {
+  const double* number = arg(position).if_number();
+  return number != nullptr ? to_int16(*number) : 0;
+}
 
 // The bytes of a character argument, followed by a NUL; null for a missing
 // or non-character one. The bytes may be overwritten in place, but only the
 // first arg_text_length(position) of them: the NUL after them and anything
 // beyond belong to the runtime.
-char* arg_text(int position);
-std::size_t arg_text_length(int position);
+inline char* arg_text(int position) {
+  std::string* text = detail::text_of(position);
+  return text != nullptr ? text->data() : nullptr;
+}
+inline std::size_t arg_text_length(int position) {
+  const std::string* text = detail::text_of(position);
+  return text != nullptr ? text->size() : 0;
+}
 
 // Gives a by-reference argument the number `value`; does nothing when the
 // argument was passed by value or is missing.

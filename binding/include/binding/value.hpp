@@ -51,6 +51,10 @@ class Value {
   const std::string& string() const { return std::get<std::string>(data_); }
   std::string& string() { return std::get<std::string>(data_); }
   Reference reference() const { return std::get<Reference>(data_); }
+  // The number or the string itself, or null for any other kind: one test
+  // of the kind where is_x() and x() would make two.
+  const double* if_number() const { return std::get_if<double>(&data_); }
+  std::string* if_string() { return std::get_if<std::string>(&data_); }
 
   // The value a reference stands for; any other value is itself. Only one
   // level is followed (a variable never holds a reference), and a
@@ -63,11 +67,14 @@ class Value {
   std::variant<Nil, double, bool, std::string, Reference> data_;
 };
 
+// What a reference to nothing or a missing argument reads as. At namespace
+// scope, so that reading it needs no guard of a function's static.
+inline const Value nil_value{};
+
 inline const Value& Value::read_through() const {
-  static const Value nil;
   if (!is_reference()) return *this;
   const Value* target = reference().target;
-  return target != nullptr ? *target : nil;
+  return target != nullptr ? *target : nil_value;
 }
 
 }  // namespace textvid::binding

@@ -24,7 +24,7 @@ inline constexpr std::uint64_t default_headless_max_steps = 10'000'000;
 inline constexpr std::uint64_t default_max_trace_bytes = 64 << 20;
 
 enum class Action { run, demo, check, help, version };
-enum class DumpFormat { text, hex, ansi, png, none };
+enum class DumpFormat { text, hex, ansi, screen, png, none };
 
 struct Options {
   Action action = Action::help;
@@ -38,6 +38,7 @@ struct Options {
   std::uint8_t shift_flags = 0;
   std::vector<int> keys;
   std::optional<std::string> trace_path;  // "-" is standard error
+  std::optional<std::string> record_path;  // an asciicast v2 recording
   std::optional<std::uint64_t> max_steps;  // none: unbounded when live, the default when headless
   std::uint64_t max_script_bytes = default_max_script_bytes;
   std::uint64_t max_trace_bytes = default_max_trace_bytes;

@@ -21,4 +21,8 @@ std::string hex_dump(Page page);
 // ending in a reset; mode 7 shows the monochrome looks.
 std::string ansi_dump(Page page, int mode);
 
+// Appends cells [first, end) of `row` as ansi_dump shows them: each change
+// of attribute as a full SGR sequence, then the glyphs; no reset after.
+void append_ansi_cells(std::string& out, Page page, int mode, int row, int first, int end);
+
 }  // namespace textvid::display

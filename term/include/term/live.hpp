@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/machine.hpp"
+#include "platform/screen_geometry.hpp"
 #include "script/console.hpp"
 
 namespace textvid::term {
@@ -20,6 +21,10 @@ bool can_run_live();
 // When SIGINT, SIGTERM or SIGHUP ends the run, the process ends by that
 // signal after that. Throws std::runtime_error when the terminal cannot be
 // driven.
-int run_live(platform::Machine& machine, const std::function<int(script::Console&)>& body);
+// `drawn`, when given, is told of each page drawn (without the mouse
+// pointer), such as for a recording.
+using FrameWatcher = std::function<void(platform::PageBytes page, int mode)>;
+int run_live(platform::Machine& machine, const std::function<int(script::Console&)>& body,
+             const FrameWatcher& drawn = {});
 
 }  // namespace textvid::term

@@ -42,6 +42,8 @@ class Machine {
     Registers interrupt(std::uint8_t vector, Registers in) override {
       return machine_.interrupt(vector, in);
     }
+    void hide_mouse_cursor() override { machine_.mouse_.call_hide_cursor(); }
+    void show_mouse_cursor() override { machine_.mouse_.call_show_cursor(); }
     VideoMemory& memory() override { return machine_.memory_; }
 
    private:

@@ -17,6 +17,17 @@ class MouseDriver {
   // and 2 do nothing and function 3 answers zeros.
   Registers interrupt(Registers in);
 
+  // Functions 2 and 1 as the guest face's direct entries run them: the
+  // interrupt's trace line, then the service when a driver is installed.
+  void call_hide_cursor() {
+    if (trace_.attached()) [[unlikely]] trace_call(0x0002);
+    if (installed_) hide_cursor();
+  }
+  void call_show_cursor() {
+    if (trace_.attached()) [[unlikely]] trace_call(0x0001);
+    if (installed_) show_cursor();
+  }
+
   struct State {
     std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
     std::uint16_t x = 0;        // pixels, pixels_per_cell per text column
@@ -43,6 +54,10 @@ class MouseDriver {
   bool cursor_visible() const { return installed_ && hide_counter_ == 0; }
 
  private:
+  // The interrupt's trace line for function `ax`; out of line, so that the
+  // untraced calls above build no registers.
+  void trace_call(std::uint16_t ax);
+
   Trace& trace_;
   bool installed_ = true;
   // The cursor shows while it is 0. 64 bits: no run of hides can reach a

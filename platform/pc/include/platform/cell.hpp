@@ -1,8 +1,10 @@
 // One text cell: its character, a code page 437 byte, then its attribute.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace textvid::platform {
@@ -22,9 +24,16 @@ inline constexpr int bytes_per_cell = sizeof(Cell);
 inline Cell cell_at(std::span<const std::uint8_t> bytes, std::size_t index) {
   return {bytes[index * bytes_per_cell], bytes[index * bytes_per_cell + 1]};
 }
+// One 16-bit store of the whole cell, its bytes in memory order on either
+// byte order: a loop of them stores many cells at once.
 inline void put_cell(std::span<std::uint8_t> bytes, std::size_t index, Cell cell) {
-  bytes[index * bytes_per_cell] = cell.character;
-  bytes[index * bytes_per_cell + 1] = cell.attribute;
+  static_assert(std::endian::native == std::endian::little ||
+                std::endian::native == std::endian::big);
+  constexpr bool little = std::endian::native == std::endian::little;
+  const std::uint16_t first = little ? cell.character : cell.attribute;
+  const std::uint16_t second = little ? cell.attribute : cell.character;
+  const auto word = static_cast<std::uint16_t>(first | second << 8);
+  std::memcpy(bytes.subspan(index * bytes_per_cell, bytes_per_cell).data(), &word, sizeof word);
 }
 
 }  // namespace textvid::platform

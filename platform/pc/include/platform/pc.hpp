@@ -15,6 +15,11 @@ class Pc {
  public:
   // A software interrupt: the registers in, the registers it returns.
   virtual Registers interrupt(std::uint8_t vector, Registers in) = 0;
+  // INT 33h functions 2 and 1, hide and show the mouse cursor, exactly as
+  // the interrupt runs them, trace line included, but called straight:
+  // every screen access makes both, so they cost a call, not an interrupt.
+  virtual void hide_mouse_cursor() = 0;
+  virtual void show_mouse_cursor() = 0;
   virtual VideoMemory& memory() = 0;
 
  protected:
@@ -23,8 +28,17 @@ class Pc {
 
 // The PC the module's calls reach from now on.
 void install(Pc& pc);
+
+namespace detail {
+extern Pc* installed;
+[[noreturn]] void no_pc_installed();
+}  // namespace detail
+
 // The PC installed last; the process ends with a message if none was.
-Pc& installed_pc();
+inline Pc& installed_pc() {
+  if (detail::installed == nullptr) [[unlikely]] detail::no_pc_installed();
+  return *detail::installed;
+}
 
 inline Registers int86(std::uint8_t vector, Registers in) {
   return installed_pc().interrupt(vector, in);

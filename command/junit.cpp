@@ -1,0 +1,67 @@
+#include "junit.hpp"
+
+#include <cstdio>
+
+#include "charset/utf8.hpp"
+
+namespace textvid::command {
+namespace {
+
+// XML 1.0 text: markup characters escaped; control characters (other than
+// tab and line end) and malformed UTF-8, which XML cannot hold, as U+FFFD.
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (std::size_t position = 0; position < text.size();) {
+    const std::optional<char32_t> character = charset::next_utf8(text, position);
+    if (!character || (*character < 0x20 && *character != '\t' && *character != '\n')) {
+      charset::append_utf8(out, U'\uFFFD');
+    } else if (*character == '&') {
+      out += "&amp;";
+    } else if (*character == '<') {
+      out += "&lt;";
+    } else if (*character == '>') {
+      out += "&gt;";
+    } else if (*character == '"') {
+      out += "&quot;";
+    } else {
+      charset::append_utf8(out, *character);
+    }
+  }
+  return out;
+}
+
+std::string seconds_text(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", seconds);
+  return text;
+}
+
+}  // namespace
+
+std::string junit_xml(const std::vector<CaseResult>& results) {
+  int failures = 0;
+  double seconds = 0;
+  for (const CaseResult& result : results) {
+    failures += result.failure.empty() ? 0 : 1;
+    seconds += result.seconds;
+  }
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<testsuites tests=\"" + std::to_string(results.size()) + "\" failures=\"" + std::to_string(failures) +
+         "\" time=\"" + seconds_text(seconds) + "\">\n";
+  out += "  <testsuite name=\"textvid test\" tests=\"" + std::to_string(results.size()) + "\" failures=\"" +
+         std::to_string(failures) + "\" errors=\"0\" time=\"" + seconds_text(seconds) + "\">\n";
+  for (const CaseResult& result : results) {
+    out += "    <testcase classname=\"" + escaped(result.suite) + "\" name=\"" + escaped(result.name) + "\" time=\"" +
+           seconds_text(result.seconds) + "\"";
+    if (result.failure.empty()) {
+      out += "/>\n";
+      continue;
+    }
+    const std::string first_line = result.failure.substr(0, result.failure.find('\n'));
+    out += ">\n      <failure message=\"" + escaped(first_line) + "\">" + escaped(result.failure) +
+           "</failure>\n    </testcase>\n";
+  }
+  return out + "  </testsuite>\n</testsuites>\n";
+}
+
+}  // namespace textvid::command

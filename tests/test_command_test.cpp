@@ -1,0 +1,185 @@
+// `textvid test` as a maintainer meets it: recording the expected files,
+// a change found and pointed at, JUnit for CI, and wrong usage.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "png_reading.hpp"
+#include "run_textvid.hpp"
+
+namespace textvid::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of scripts of its own for each test.
+class TestCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(::testing::TempDir()) /
+              ("textvid-test-command-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "app");
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  void write(const std::string& name, const std::string& bytes) { write_file((folder_ / name).string(), bytes); }
+  std::string read(const std::string& name) { return read_file((folder_ / name).string()); }
+  CommandResult test(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "test");
+    return run_textvid(arguments, "", folder_.string());
+  }
+
+  fs::path folder_;
+};
+
+const std::string hello =
+    "* args: --keys 65\n"
+    "SHOW(2, 3, \"Hello world\", 31)\n"
+    "? \"pressed\", INKEY(0)\n";
+
+TEST_F(TestCommand, RecordsThenPointsAtTheChangedCell) {
+  write("app/hello.prg", hello);
+  CommandResult run = test({});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "FAIL app/hello.prg\n  no hello.screen yet: textvid test --update writes it\n0 passed, 1 failed\n");
+
+  run = test({"--update"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "app/hello.prg: wrote hello.screen\napp/hello.prg: wrote hello.out\n1 passed, 0 failed\n");
+  EXPECT_EQ(read("app/hello.out"), "pressed 65\n");
+  EXPECT_NE(read("app/hello.screen").find("\n02|   Hello world   "), std::string::npos);
+  EXPECT_EQ(test({}).out, "1 passed, 0 failed\n");
+
+  std::string changed = hello;
+  changed.replace(changed.find("world"), 1, "W");
+  write("app/hello.prg", changed);
+  run = test({"app"});
+  EXPECT_EQ(run.status, 1);
+  const std::string row = "    02|   Hello world" + std::string(66, ' ') + "|\n" +
+                          "    02|   Hello World" + std::string(66, ' ') + "|\n" +
+                          "                ^\n";
+  EXPECT_EQ(run.out, "FAIL app/hello.prg\n"
+                     "  screen differs from hello.screen (expected above, this run below):\n" +
+                         row +
+                         "      row 2 column 9: 'w' 77h in 1Fh white on blue, now 'W' 57h in 1Fh white on blue\n"
+                         "0 passed, 1 failed\n");
+
+  run = test({"--update"});
+  EXPECT_EQ(run.out, "app/hello.prg: updated hello.screen\n1 passed, 0 failed\n");
+  EXPECT_EQ(test({}).status, 0);
+}
+
+TEST_F(TestCommand, ComparesOutputAndTraceWhereTheirFilesExist) {
+  write("app/hello.prg", hello);
+  write("app/hello.trace", "");
+  ASSERT_EQ(test({"--update"}).status, 0);
+  EXPECT_EQ(read("app/hello.trace"), "INT 10h AX=0F00h\n");
+
+  write("app/hello.out", "pressed 66\n");
+  write("app/hello.trace", "INT 10h AX=0F00h\nINT 16h AX=0100h\n");
+  const CommandResult run = test({});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("  hello.out differs at line 1 (expected above, this run below):\n"
+                         "    1: pressed 66\n"
+                         "    1: pressed 65\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("  hello.trace differs at line 2 (expected above, this run below):\n"
+                         "    2: INT 16h AX=0100h\n"
+                         "    (no line 2)\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST_F(TestCommand, ScriptsThatCannotRunFailWithTheReason) {
+  write("app/error.prg", "SHOW(0, 0, \"x\", 7)\nFOO()\n");
+  write("app/error.screen", "");
+  write("app/options.prg", "// args: --output elsewhere.txt\n");
+  write("app/unknown.prg", "&& args: --colour\n");
+  write("app/endless.prg", "* args: --max-steps 1000000000000\nDO WHILE .T.\nENDDO\n");
+  write("app/damaged.prg", "? 1\n");
+  write("app/damaged.screen", "textvid screen 1\nmode 3\n\nwords\n");
+  const CommandResult run = test({"--jobs", "2", "--timeout", "1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "FAIL app/damaged.prg\n"
+            "  app/damaged.screen:4:1: error: expected 'text (00h is ␀, FFh is ⍽)'\n"
+            "FAIL app/endless.prg\n"
+            "  the run did not end within 1 s\n"
+            "FAIL app/error.prg\n"
+            "  the run ended with status 1:\n"
+            "    error.prg:2:1: error: unknown function FOO\n"
+            "FAIL app/options.prg\n"
+            "  app/options.prg:1: --output is not for args: textvid test sets it\n"
+            "FAIL app/unknown.prg\n"
+            "  app/unknown.prg:1: args: unknown option --colour\n"
+            "0 passed, 5 failed\n");
+}
+
+TEST_F(TestCommand, ParallelRunsReportInScriptOrder) {
+  std::string expected;
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "app/s" + std::to_string(10 + i) + ".prg";
+    write(name, "SHOW(0, 0, \"" + std::to_string(i) + "\", 7)\n");
+    expected += name + ": wrote s" + std::to_string(10 + i) + ".screen\n";
+  }
+  EXPECT_EQ(test({"--update", "--jobs", "5"}).out, expected + "12 passed, 0 failed\n");
+  write("app/s13.prg", "SHOW(0, 0, \"x\", 7)\n");
+  write("app/s17.prg", "SHOW(0, 1, \"7\", 7)\n");
+  const CommandResult one = test({"--jobs", "1"});
+  EXPECT_EQ(test({"--jobs=8"}).out, one.out);
+  EXPECT_LT(one.out.find("FAIL app/s13.prg"), one.out.find("FAIL app/s17.prg"));
+  EXPECT_NE(one.out.find("10 passed, 2 failed\n"), std::string::npos);
+}
+
+TEST_F(TestCommand, WritesJUnitAndPictures) {
+  write("app/hello.prg", hello);
+  write("app/a&b.prg", "SHOW(0, 0, \"<&>\", 7)\n");
+  ASSERT_EQ(test({"--update"}).status, 0);
+  write("app/hello.prg", "SHOW(0, 0, \"<\", 7)\n");
+  const CommandResult run = test({"--junit", "out/results.xml", "--png-diff", "pictures", "app"});
+  EXPECT_EQ(run.status, 1);
+  const std::string xml = read("out/results.xml");
+  EXPECT_TRUE(xml.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")) << xml;
+  EXPECT_NE(xml.find("<testsuite name=\"textvid test\" tests=\"2\" failures=\"1\" errors=\"0\""), std::string::npos);
+  EXPECT_NE(xml.find("<testcase classname=\"app\" name=\"a&amp;b.prg\" time=\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<failure message=\"screen differs from hello.screen (expected above, this run below):\">"),
+            std::string::npos);
+  EXPECT_NE(xml.find("now '&lt;' 3Ch in 07h light grey on black"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("\x1b"), std::string::npos);
+
+  const Png picture = read_png((folder_ / "pictures/hello.png").string());
+  ASSERT_EQ(picture.width, 640 + 16 + 640);  // a bar between
+  ASSERT_EQ(picture.height, 400);
+  EXPECT_EQ(picture.pixel(3 * 8, 2 * 16), "0000AA");           // expected: Hello on blue
+  EXPECT_EQ(picture.pixel(656 + 3 * 8, 2 * 16), "000000");     // this run: nothing there
+  EXPECT_NE(run.out.find("  pictures/hello.png shows expected | actual\n"), std::string::npos) << run.out;
+}
+
+TEST_F(TestCommand, WrongUsageExitsWithTwoAndHelpWithZero) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"--jobs", "0"}, "textvid: --jobs takes a number from 1 to 256, not '0' (see textvid --help)\n"},
+      {{"--jobs", "1x"}, "textvid: --jobs takes a number from 1 to 256, not '1x' (see textvid --help)\n"},
+      {{"--timeout=0"}, "textvid: --timeout takes a number from 1 to 86400, not '0' (see textvid --help)\n"},
+      {{"--junit"}, "textvid: --junit needs a value (see textvid --help)\n"},
+      {{"--colour"}, "textvid: test: unknown option --colour (see textvid --help)\n"},
+      {{"missing"}, "textvid: missing is neither a folder nor a NAME.prg file (see textvid --help)\n"},
+      {{"app"}, "textvid: no NAME.prg scripts to test (see textvid --help)\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult run = test(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.error;
+    EXPECT_EQ(run.err, c.error);
+  }
+  const CommandResult help = test({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("\noptions of test:\n  --update "), std::string::npos) << help.out;
+}
+
+}  // namespace
+}  // namespace textvid::testing
