@@ -12,5 +12,6 @@ void register_memory_benchmarks();
 void register_ncurses_benchmarks(const CursesScreen& screen);
 void register_direct_call_benchmarks();
 void register_call_path_benchmarks(const EmulatedPc& pc);
+void register_script_benchmarks(const EmulatedPc& pc);
 
 }  // namespace textvid::bench

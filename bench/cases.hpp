@@ -45,6 +45,11 @@ inline constexpr Case bracket{"service", "INT 33h hide+show bracket, untraced"};
 // SHOWFORMAT called from a script's loop: the module's row is textvid's
 // own language, timed per call.
 inline constexpr Case script_loop{"call", "SHOWFORMAT from a script loop"};
+// The interpreter against Lua on the same programs (script_programs.hpp).
+inline constexpr Case script_numeric{"script", "numeric loop"};
+inline constexpr Case script_calls{"script", "user function calls"};
+inline constexpr Case script_strings{"script", "string building"};
+inline constexpr Case script_load{"script", "load 10,000 lines"};
 }  // namespace cases
 
 inline constexpr int screen_rows = 25;

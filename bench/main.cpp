@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
   register_bracket_benchmark();
   register_direct_call_benchmarks();
   register_call_path_benchmarks(pc);
+  register_script_benchmarks(pc);
 
   const int process_run =
       options.results.empty() ? 1 : next_process_run(read_measurements(options.results));

@@ -29,7 +29,9 @@ inline constexpr std::string_view own_time = "";
 // factors; ncurses far behind where memory allows it. The bracket every
 // screen access makes costs about two function calls (its row measures two
 // direct calls doing the driver's work beside it); a call from textvid's
-// script language costs no more than one from Lua.
+// script language costs no more than one from Lua; the interpreter's own
+// loops, calls, string building and loading stay within their factors of
+// Lua's.
 inline constexpr Target targets[] = {
     {cases::show, memory_implementation, 3.0},
     {cases::show, ncurses_implementation, 0.033},
@@ -49,6 +51,10 @@ inline constexpr Target targets[] = {
     {cases::facescroll, ncurses_implementation, 0.5},
     {cases::bracket, own_time, 3.0},
     {cases::script_loop, lua_implementation, 1.0},
+    {cases::script_numeric, lua_implementation, 2.5},
+    {cases::script_calls, lua_implementation, 3.0},
+    {cases::script_strings, lua_implementation, 1.0},
+    {cases::script_load, lua_implementation, 2.0},
 };
 
 // Each function of the shape group: its slowest shape within this factor

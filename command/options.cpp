@@ -98,6 +98,8 @@ class Parser {
       const std::string& argument = arguments_[next_];
       if (!options_ended && argument == "--") {
         options_ended = true;
+      } else if (!options_ended && (argument == "--help" || argument == "-h")) {
+        return Options{};  // help, whatever came with it
       } else if (!options_ended && argument.starts_with("--")) {
         option(argument);
       } else if (!options_ended && argument.starts_with('-') && argument != "-") {
@@ -190,6 +192,8 @@ class Parser {
       if (options_.record_path == "-") throw UsageError("--record needs a FILE");
     } else if (name == "--max-steps") {
       options_.max_steps = static_cast<std::uint64_t>(parse_number(value(), 1, 1LL << 62, name));
+    } else if (name == "--max-memory") {
+      options_.max_memory = static_cast<std::uint64_t>(parse_number(value(), 1 << 20, 1LL << 40, name, true));
     } else if (name == "--max-trace-size") {
       options_.max_trace_bytes = static_cast<std::uint64_t>(parse_number(value(), 0, 1LL << 62, name, true));
     } else {
@@ -220,7 +224,13 @@ const char* const help_text = R"(usage:
                                  and compare its final screen, ? output and
                                  trace with NAME.screen, NAME.out and
                                  NAME.trace beside it, where those exist
-  textvid --help | --version
+  textvid --help | --version     (--help and -h also after a command)
+
+A run is live when standard input and output are both terminals: the
+screen shows in the terminal as the script draws it, and the terminal's
+keys, mouse and shift keys are the script's. Otherwise, or with
+--headless, it runs on the emulated machine only. The demonstration quits
+with Esc; Ctrl+C ends any live run.
 
 options of run and demo:
   --headless             run on the emulated machine only and print the
@@ -246,6 +256,9 @@ options of run and demo:
                          second, so the same run records the same file
   --max-steps N          stop with an error after N statements (default when
                          headless: 10000000; a live run has no limit)
+  --max-memory N         stop with an error when the script would keep more
+                         than N bytes in strings and arrays (default 256M;
+                         at least 1M)
   --encoding E           utf8 (default) or cp437: how the script's bytes are read
   --max-script-size N    refuse a SCRIPT longer than N bytes (default 16M;
                          K, M and G multiply by 1024, 1024^2, 1024^3)

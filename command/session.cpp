@@ -89,7 +89,8 @@ int run_session(const Options& options, const std::string& file, const std::stri
         if (recording) drawn = [&](display::Page page, int mode) { recording->frame(page, mode, now()); };
         term::run_live(machine, [&](script::Console& terminal) {
           TraceCheckingConsole console(terminal, traced);
-          script::run(program, console, {.max_steps = options.max_steps});
+          script::run(program, console,
+                      {.max_steps = options.max_steps, .max_memory = options.max_memory});
           return 0;
         }, drawn);
       } else {
@@ -99,7 +100,8 @@ int run_session(const Options& options, const std::string& file, const std::stri
         });
         TraceCheckingConsole console(headless, traced);
         script::run(program, console,
-                    {.max_steps = options.max_steps.value_or(default_headless_max_steps)});
+                    {.max_steps = options.max_steps.value_or(default_headless_max_steps),
+                     .max_memory = options.max_memory});
       }
     } catch (const script::ScriptError& error) {
       if (trace) trace->check();  // a failed trace, the first failure, is what ends the run

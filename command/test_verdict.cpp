@@ -22,6 +22,12 @@ std::string indented(const std::string& text, const std::string& indent) {
   return out;
 }
 
+// A line as a failure shows it: a runaway line cut short.
+std::string shown_line(const std::string& line) {
+  constexpr std::size_t longest = 200;
+  return line.size() <= longest ? line : line.substr(0, longest) + " ... (" + std::to_string(line.size()) + " bytes)";
+}
+
 // The first line where `actual` leaves `expected`, both shown; empty when equal.
 std::string line_difference(const std::string& expected, const std::string& actual, const std::string& file) {
   if (expected == actual) return {};
@@ -33,8 +39,8 @@ std::string line_difference(const std::string& expected, const std::string& actu
     if (has_a && has_b && a == b) continue;
     const std::string at = std::to_string(number);
     std::string out = file + " differs at line " + at + " (expected above, this run below):\n";
-    out += "  " + (has_a ? at + ": " + a : "(no line " + at + ")") + "\n";
-    out += "  " + (has_b ? at + ": " + b : "(no line " + at + ")") + "\n";
+    out += "  " + (has_a ? at + ": " + shown_line(a) : "(no line " + at + ")") + "\n";
+    out += "  " + (has_b ? at + ": " + shown_line(b) : "(no line " + at + ")") + "\n";
     if (!has_a && !has_b) out += "  (the same lines; one ends without a line end)\n";
     return out;
   }

@@ -42,7 +42,7 @@ std::string text_dump(Page page) {
 
 std::string hex_dump(Page page) {
   std::string out;
-  out.reserve(platform::screen_cells * 5);
+  out.reserve(std::size_t{platform::screen_cells} * 5);
   char token[8];
   for (int row = 0; row < screen_rows; ++row) {
     for (int column = 0; column < screen_columns; ++column) {

@@ -12,3 +12,5 @@ SHOWFORMAT(7, 12, "Next vaccination: Bello", 26, 30)
 ? "waiting for a key:", INKEY(0)
 RESTSCR(5, 10, 10, 41, saved)
 SHOWFORMAT(12, 10, "The window is gone; the desk is as it was.", 60, 31)
+SHOWFORMAT(13, 10, "Press a key to end.", 60, 31)
+INKEY(600)     // ten minutes at most: headless, no wait

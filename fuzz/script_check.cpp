@@ -56,7 +56,11 @@ std::optional<std::string> misplaced(const script::ScriptError& error, std::stri
   const script::Position at = error.position();
   const std::string expected = std::string(script_file) + ":" + std::to_string(at.line) + ":" +
                                std::to_string(at.column) + ": error: " + error.message();
-  if (error.what() != expected || error.message().empty() ||
+  // The calls an error inside a function was reached through follow on
+  // lines of their own.
+  const std::string_view first_line = std::string_view(error.what()).substr(
+      0, std::string_view(error.what()).find('\n'));
+  if (first_line != expected || error.message().empty() ||
       error.message().find('\n') != std::string::npos) {
     return "malformed error: " + printable(error.what());
   }

@@ -40,6 +40,7 @@ std::string format_value(const binding::Value& value) {
   if (value.is_number()) return format_number(value.number());
   if (value.is_string()) return format_string(value.string());
   if (value.is_logical()) return value.logical() ? ".T." : ".F.";
+  if (value.is_array()) return "{...}";
   return "NIL";
 }
 
@@ -47,6 +48,7 @@ const char* type_name(const binding::Value& value) {
   if (value.is_number()) return "number";
   if (value.is_string()) return "string";
   if (value.is_logical()) return "logical";
+  if (value.is_array()) return "array";
   if (value.is_reference()) return "reference";
   return "NIL";
 }

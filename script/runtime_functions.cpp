@@ -1,115 +1,76 @@
+// The runtime functions of no family: EMPTY, VALTYPE, SECONDS, TIME,
+// INKEY; and the registration of all of them.
 #include "script/runtime_functions.hpp"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 
-#include "binding/call.hpp"
+#include "function_families.hpp"
+#include "runtime_arguments.hpp"
 
 namespace textvid::script {
+namespace runtime {
 namespace {
 
 using binding::Value;
 
 Console* console_in_use = nullptr;
+Heap* heap_in_use = nullptr;
 
-double number_arg(int position, const char* function) {
-  const Value& value = binding::arg(position);
-  if (!value.is_number()) throw ArgumentError(std::string(function) + " needs a number");
-  return value.number();
+// EMPTY(value): .T. for NIL, 0, .F., a string of only blanks, an empty array.
+void EMPTY() {
+  const Value& value = binding::arg(1);
+  bool empty = value.is_nil();
+  if (value.is_number()) empty = value.number() == 0;
+  if (value.is_logical()) empty = !value.logical();
+  if (value.is_string()) empty = value.string().find_first_not_of(" \t\r\n") == std::string::npos;
+  if (value.is_array()) empty = value.array()->items.empty();
+  set_result(empty);
 }
 
-const std::string& string_arg(int position, const char* function) {
-  const Value& value = binding::arg(position);
-  if (!value.is_string()) throw ArgumentError(std::string(function) + " needs a string");
-  return value.string();
+// VALTYPE(value): "U" NIL, "N" number, "C" string, "L" logical, "A" array.
+void VALTYPE() {
+  const Value& value = binding::arg(1);
+  const char* type = value.is_number()    ? "N"
+                     : value.is_string()  ? "C"
+                     : value.is_logical() ? "L"
+                     : value.is_array()   ? "A"
+                                          : "U";
+  set_result(type);
 }
 
-// A count from a script number: whole, and no larger than a string can be.
-std::size_t length_arg(double number) {
-  if (!(number > 0)) return 0;
-  return static_cast<std::size_t>(std::min(std::trunc(number), double(max_string_length) + 1));
+// The local time of day.
+std::tm now(double& seconds_since_midnight) {
+  const auto clock = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(clock);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const auto hundredths =
+      std::chrono::duration_cast<std::chrono::milliseconds>(clock.time_since_epoch()).count() %
+      1000 / 10;
+  seconds_since_midnight = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+                           static_cast<double>(hundredths) / 100.0;
+  return local;
 }
 
-void check_length(std::size_t length, const char* function) {
-  if (length > max_string_length) {
-    throw ArgumentError(std::string(function) + " would make a string longer than 65535 bytes");
-  }
+// SECONDS(): seconds since midnight, to hundredths.
+void SECONDS() {
+  double seconds = 0;
+  now(seconds);
+  set_result(seconds);
 }
 
-// The call's result: a number or a string.
-template <class Result>
-void set_result(Result&& result) {
-  *binding::current_call().result = Value(std::forward<Result>(result));
+// TIME(): "hh:mm:ss".
+void TIME() {
+  double seconds = 0;
+  const std::tm local = now(seconds);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour % 100, local.tm_min % 100,
+                local.tm_sec % 100);
+  set_result(text);
 }
-
-void CHR() {
-  const double code = number_arg(1, "CHR");
-  // Only the low byte counts, as in the original runtime.
-  set_result(std::string(1, static_cast<char>(static_cast<std::uint8_t>(binding::to_int16(code)))));
-}
-
-void ASC() {
-  const std::string& text = string_arg(1, "ASC");
-  set_result(text.empty() ? 0.0 : double(static_cast<std::uint8_t>(text[0])));
-}
-
-void LEN() { set_result(double(string_arg(1, "LEN").size())); }
-
-void SPACE() {
-  const std::size_t count = length_arg(number_arg(1, "SPACE"));
-  check_length(count, "SPACE");
-  set_result(std::string(count, ' '));
-}
-
-void REPLICATE() {
-  const std::string& text = string_arg(1, "REPLICATE");
-  const std::size_t count = length_arg(number_arg(2, "REPLICATE"));
-  if (text.empty() || count == 0) return set_result(std::string());
-  check_length(count > max_string_length ? count : count * text.size(), "REPLICATE");
-  std::string out;
-  out.reserve(count * text.size());
-  for (std::size_t i = 0; i < count; ++i) out += text;
-  set_result(std::move(out));
-}
-
-// SUBSTR(s, start[, count]): start from 1; a negative start counts from
-// the end; a count past the end stops there.
-void SUBSTR() {
-  const std::string& text = string_arg(1, "SUBSTR");
-  const double start = std::trunc(number_arg(2, "SUBSTR"));
-  const double size = double(text.size());
-  double first = start > 0 ? start - 1 : start < 0 ? std::max(0.0, size + start) : 0;
-  if (first >= size) return set_result(std::string());
-  double count = size - first;
-  if (!binding::arg(3).is_nil()) count = std::min(count, std::trunc(number_arg(3, "SUBSTR")));
-  if (!(count > 0)) return set_result(std::string());
-  set_result(text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(count)));
-}
-
-// STR(n[, length[, decimals]]): right-aligned in `length` characters
-// (default 10), with `decimals` decimals (default 0 for a whole number,
-// else 2); asterisks when it does not fit.
-void STR() {
-  const double number = number_arg(1, "STR");
-  const bool whole = std::isfinite(number) && std::trunc(number) == number;
-  int decimals = whole ? 0 : 2;
-  if (!binding::arg(3).is_nil()) {
-    decimals = static_cast<int>(std::clamp(number_arg(3, "STR"), 0.0, 20.0));
-  }
-  int length = 10 + (decimals > 0 ? decimals + 1 : 0);
-  if (!binding::arg(2).is_nil()) {
-    length = static_cast<int>(std::clamp(number_arg(2, "STR"), 1.0, 64.0));
-    if (binding::arg(3).is_nil()) decimals = 0;
-  }
-  char text[400];
-  const int written = std::snprintf(text, sizeof text, "%*.*f", length, decimals, number);
-  if (written > length || !std::isfinite(number)) return set_result(std::string(length, '*'));
-  set_result(std::string(text, static_cast<std::size_t>(written)));
-}
-
-void INT() { set_result(std::trunc(number_arg(1, "INT"))); }
 
 void INKEY() {
   KeyWait wait;
@@ -129,21 +90,36 @@ void INKEY() {
 }
 
 constexpr std::array table{
-    binding::NativeEntry{"CHR", CHR},       binding::NativeEntry{"ASC", ASC},
-    binding::NativeEntry{"LEN", LEN},       binding::NativeEntry{"SPACE", SPACE},
-    binding::NativeEntry{"REPLICATE", REPLICATE}, binding::NativeEntry{"SUBSTR", SUBSTR},
-    binding::NativeEntry{"STR", STR},       binding::NativeEntry{"INT", INT},
+    binding::NativeEntry{"EMPTY", EMPTY},     binding::NativeEntry{"VALTYPE", VALTYPE},
+    binding::NativeEntry{"SECONDS", SECONDS}, binding::NativeEntry{"TIME", TIME},
     binding::NativeEntry{"INKEY", INKEY},
 };
 
 }  // namespace
 
-void register_runtime_functions(binding::NameTable& names) { names.add(table); }
-
-ConsoleInUse::ConsoleInUse(Console& console) : outer_(console_in_use) {
-  console_in_use = &console;
+Heap& heap() {
+  if (heap_in_use == nullptr) throw ArgumentError("arrays are made only while a script runs");
+  return *heap_in_use;
 }
 
-ConsoleInUse::~ConsoleInUse() { console_in_use = outer_; }
+}  // namespace runtime
+
+void register_runtime_functions(binding::NameTable& names) {
+  runtime::register_string_functions(names);
+  runtime::register_number_functions(names);
+  runtime::register_array_functions(names);
+  names.add(runtime::table);
+}
+
+RunInProgress::RunInProgress(Console& console, Heap& heap)
+    : outer_console_(runtime::console_in_use), outer_heap_(runtime::heap_in_use) {
+  runtime::console_in_use = &console;
+  runtime::heap_in_use = &heap;
+}
+
+RunInProgress::~RunInProgress() {
+  runtime::console_in_use = outer_console_;
+  runtime::heap_in_use = outer_heap_;
+}
 
 }  // namespace textvid::script

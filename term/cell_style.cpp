@@ -36,6 +36,14 @@ int nearest_fixed_colour(display::Rgb rgb) {
   return best;
 }
 
+// Without colours a light background is drawn as reverse video: green,
+// cyan, brown, light grey and the bright colours but dark grey, so that
+// white on green (a chosen row) differs from white on blue.
+bool is_light(int colour) {
+  const display::Rgb rgb = display::palette[static_cast<std::size_t>(colour & 0x0F)];
+  return 299 * rgb.red + 587 * rgb.green + 114 * rgb.blue >= 96'000;
+}
+
 }  // namespace
 
 int terminal_colour(int colour, int count) {
@@ -59,7 +67,7 @@ CellStyle cell_style(std::uint8_t attribute, int mode, TerminalColours terminal)
     style.bold = terminal.count < 16 && look.foreground >= 8;
   } else {
     style.bold = look.foreground >= 8;
-    style.reverse = background != 0;
+    style.reverse = is_light(background);
   }
   return style;
 }

@@ -31,10 +31,23 @@ Layout fit(int rows, int columns) {
 }
 
 std::string small_terminal_notice(int rows, int columns) {
-  std::string text = " The screen is " + std::to_string(screen_columns) + "x" +
-                     std::to_string(screen_rows) + "; this terminal is " + std::to_string(columns) +
-                     "x" + std::to_string(rows) + ": enlarge it to see all. ";
-  text.resize(static_cast<std::size_t>(std::max(columns, 0)), ' ');
+  const std::string page = std::to_string(screen_columns) + "x" + std::to_string(screen_rows);
+  const std::string here = std::to_string(columns) + "x" + std::to_string(rows);
+  // The longest that fits; the last fits 20 columns.
+  const std::string texts[] = {
+      " The screen is " + page + "; this terminal is " + here + ": enlarge it to see all. ",
+      " Screen " + page + ", terminal " + here + ": enlarge it ",
+      " Enlarge to " + page + " ",
+  };
+  const auto width = static_cast<std::size_t>(std::max(columns, 0));
+  std::string text = texts[2];
+  for (const std::string& candidate : texts) {
+    if (candidate.size() <= width) {
+      text = candidate;
+      break;
+    }
+  }
+  text.resize(width, ' ');
   return text;
 }
 

@@ -131,6 +131,15 @@ std::size_t utf8_length(unsigned char lead) {
   return 0;
 }
 
+// A terminal whose meta key sets bit 7 (xterm by default) sends Alt+P as
+// byte F0h, and in UTF-8 as U+00F0. Such a character is Alt with the
+// letter of its low seven bits where code page 437 lacks it: INKEY could
+// not give it as itself, so nothing is lost. (Alt+E, U+00E5, stays å.)
+std::optional<int> meta_letter(char32_t character) {
+  if (character < 0xC1 || character > 0xFA || charset::from_unicode(character)) return std::nullopt;
+  return key::alt_key(character - 0x80);
+}
+
 bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
@@ -184,6 +193,8 @@ void InputDecoder::expire(Clock::time_point now) {
   if (pending_.empty() || now - pending_since_ < escape_timeout) return;
   if (pending_ == "\x1b") {
     key(key::escape, {});
+  } else if (pending_.size() == 1) {
+    decode_character(pending_, {});  // a lone meta byte that looked like UTF-8's start
   } else if (pending_.size() == 2 && pending_[0] == esc) {
     decode_character(std::string_view(pending_).substr(1), {.alt = true});  // ESC [, ESC O
   }
@@ -225,7 +236,15 @@ std::size_t InputDecoder::decode_character(std::string_view bytes, Modifiers mod
     return 0;
   }
   std::size_t position = 0;
-  if (const auto decoded = charset::next_utf8(bytes, position)) character(*decoded, modifiers);
+  if (const auto decoded = charset::next_utf8(bytes, position)) {
+    if (const auto code = meta_letter(*decoded)) {
+      key(*code, {.alt = true});
+    } else {
+      character(*decoded, modifiers);
+    }
+  } else if (const auto code = meta_letter(lead)) {
+    key(*code, {.alt = true});  // the byte as it is, where it is no UTF-8
+  }
   return position;  // past the character, or past the one bad byte
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "live_console.hpp"
+#include "term/live_console.hpp"
 #include "terminal.hpp"
 
 namespace textvid::term {

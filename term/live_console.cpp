@@ -1,6 +1,7 @@
-#include "live_console.hpp"
+#include "term/live_console.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <optional>
 #include <type_traits>
@@ -16,16 +17,33 @@ using std::chrono::milliseconds;
 // The protocol flag saying the shift keys' own events are reported.
 constexpr int reports_all_keys = 8;
 
+// How long INKEY(seconds) waits: negative and not-a-number count as no
+// wait, anything beyond `longest` as `longest`.
+std::chrono::steady_clock::duration wait_length(double seconds, std::chrono::hours longest) {
+  if (!(seconds > 0)) return {};
+  const double limit = std::chrono::duration<double>(longest).count();
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(std::min(seconds, limit)));
+}
+
 }  // namespace
+
+LiveConsole::LiveConsole(platform::Machine& machine, TerminalPort& terminal, FrameWatcher drawn)
+    : machine_(machine),
+      terminal_(terminal),
+      drawn_(std::move(drawn)),
+      pointer_(pointer_cell(machine.mouse().state().x, machine.mouse().state().y)) {
+  machine_.take_input_from(this);
+}
+
+LiveConsole::~LiveConsole() { machine_.take_input_from(nullptr); }
 
 int LiveConsole::inkey(script::KeyWait wait) {
   begin_call();
   pump(milliseconds{0});
   if (keys_.empty() && wait.kind != script::KeyWait::Kind::none) {
     const bool forever = wait.kind == script::KeyWait::Kind::forever;
-    const Clock::time_point until =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                           std::chrono::duration<double>(std::max(wait.seconds, 0.0)));
+    const Clock::time_point until = Clock::now() + wait_length(wait.seconds, longest_wait);
     draw();
     while (keys_.empty()) {
       const Clock::time_point now = Clock::now();
@@ -50,6 +68,17 @@ void LiveConsole::poll() {
   if (Clock::now() - last_frame_ >= frame_interval) draw();
 }
 
+void LiveConsole::take_pending() noexcept {
+  const Clock::time_point now = Clock::now();
+  if (now - last_input_check_ < input_check_interval) return;
+  try {
+    take_input(milliseconds{0});
+  } catch (...) {
+    // Drawing or suspending failed under a guest's query; the next console
+    // call meets the same terminal and reports it.
+  }
+}
+
 void LiveConsole::begin_call() {
   const Clock::time_point now = Clock::now();
   buttons_.begin_call(now);
@@ -57,8 +86,17 @@ void LiveConsole::begin_call() {
 }
 
 void LiveConsole::pump(milliseconds wait) {
+  take_input(wait);
+  const SignalOutcome signals = terminal_.handle_signals();
+  if (signals.resumed) forget_shift_keys();
+  if (signals.end != 0) end_signal_ = signals.end;
+  if (end_signal_ != 0) throw Interrupted{end_signal_};
+}
+
+void LiveConsole::take_input(milliseconds wait) {
   const std::string bytes = terminal_.read(wait);
   const Clock::time_point now = Clock::now();
+  last_input_check_ = now;
   decoder_.feed(bytes, now);
   decoder_.expire(now);
   const auto kernel_state = terminal_.kernel_shift_state();
@@ -66,7 +104,6 @@ void LiveConsole::pump(milliseconds wait) {
     handle(event, now);
     if (!kernel_state) shift_keys_.update(shifts_.flags(), now);
   }
-  if (const int signal = terminal_.handle_signals()) throw Interrupted{signal};
   if (kernel_state) shift_keys_.update(kernel_shift_flags(*kernel_state), now);
   platform::MouseDriver& mouse = machine_.mouse();
   platform::MouseDriver::State state = mouse.state();
@@ -89,33 +126,42 @@ void LiveConsole::handle(const InputEvent& event, Clock::time_point now) {
           buttons_.update(e.buttons, now);
           shifts_.mouse(e.modifiers);
           // The pointer stays on the screen, as a PC's driver keeps it.
+          pointer_ = {std::min(e.row, platform::screen_rows - 1),
+                      std::min(e.column, platform::screen_columns - 1)};
           platform::MouseDriver::State state = machine_.mouse().state();
-          state.x = static_cast<std::uint16_t>(std::min(e.column, platform::screen_columns - 1) *
-                                               platform::pixels_per_cell);
-          state.y = static_cast<std::uint16_t>(std::min(e.row, platform::screen_rows - 1) *
-                                               platform::pixels_per_cell);
+          state.x = static_cast<std::uint16_t>(pointer_.column * platform::pixels_per_cell);
+          state.y = static_cast<std::uint16_t>(pointer_.row * platform::pixels_per_cell);
           machine_.mouse().set_state(state);
         } else if constexpr (std::is_same_v<Event, ModifierChange>) {
           shifts_.modifier_key(e);
         } else if constexpr (std::is_same_v<Event, FocusChange>) {
-          if (!e.gained) shifts_.focus_lost();
+          // Keys released while the window had no focus are never
+          // reported; what is held on return is not known either.
+          forget_shift_keys();
         } else if constexpr (std::is_same_v<Event, KeyboardProtocolReply>) {
           if ((e.flags & reports_all_keys) != 0) shifts_.protocol_reports_modifiers();
         } else if constexpr (std::is_same_v<Event, ControlPress>) {
           switch (e.key) {
-            case ControlKey::interrupt: throw Interrupted{SIGINT};
-            case ControlKey::quit: throw Interrupted{SIGQUIT};
-            case ControlKey::suspend: terminal_.suspend(); break;
+            case ControlKey::interrupt: end_signal_ = SIGINT; break;
+            case ControlKey::quit: end_signal_ = SIGQUIT; break;
+            case ControlKey::suspend:
+              terminal_.suspend();
+              forget_shift_keys();
+              break;
           }
         }
       },
       event);
 }
 
+void LiveConsole::forget_shift_keys() {
+  shifts_.forget();
+  shift_keys_.clear();
+}
+
 void LiveConsole::draw() {
-  platform::MouseDriver& mouse = machine_.mouse();
   std::optional<CellPosition> cursor;
-  if (mouse.cursor_visible()) cursor = pointer_cell(mouse.state().x, mouse.state().y);
+  if (machine_.mouse().cursor_visible()) cursor = pointer_;
   terminal_.draw(compose_frame(machine_.video().displayed_page(), cursor), machine_.video().mode());
   if (drawn_) drawn_(machine_.video().displayed_page(), machine_.video().mode());
   last_frame_ = Clock::now();

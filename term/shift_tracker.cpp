@@ -36,7 +36,7 @@ void ShiftTracker::mouse(Modifiers modifiers) { mouse_flags_ = flags_of(modifier
 // The last mouse report is no longer news of the shift keys.
 void ShiftTracker::key() { mouse_flags_ = 0; }
 
-void ShiftTracker::focus_lost() {
+void ShiftTracker::forget() {
   held_ = 0;
   mouse_flags_ = 0;
 }

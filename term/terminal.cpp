@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 
 #include "term/glyph_table.hpp"
+#include "terminal_type.hpp"
 
 namespace textvid::term {
 namespace {
@@ -32,6 +34,16 @@ constexpr std::string_view focus_off = "\x1b[?1004l";
 constexpr std::string_view keyboard_push = "\x1b[>31u";
 constexpr std::string_view keyboard_pop = "\x1b[<u";
 constexpr std::string_view keyboard_query = "\x1b[?u";
+// xterm's meta key: sending ESC before the key (1036), the form the input
+// decoder reads for Alt, instead of setting bit 7; the setting found is
+// saved first and put back after.
+constexpr std::string_view meta_escape_on = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view meta_escape_off = "\x1b[?1036r";
+// The primary device attributes request. Every terminal answers it in
+// turn, so its answer comes after all that was sent before it.
+constexpr std::string_view attributes_request = "\x1b[c";
+// How long the terminal is given to answer it when the run ends.
+constexpr int fence_timeout_ms = 1000;
 // TIOCLINUX subcode: the keyboard shift state.
 constexpr char tioclinux_shift_state = 6;
 
@@ -44,6 +56,20 @@ std::string capability(const char* name) {
 bool is_utf8_locale() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && std::string_view(codeset) == "UTF-8";
+}
+
+// Whether `input` holds an answer to attributes_request: CSI ? digits
+// and semicolons, then c.
+bool holds_attributes_answer(std::string_view input) {
+  for (std::size_t at = input.find("\x1b[?"); at != std::string_view::npos;
+       at = input.find("\x1b[?", at + 1)) {
+    std::size_t end = at + 3;
+    while (end < input.size() &&
+           (std::isdigit(static_cast<unsigned char>(input[end])) || input[end] == ';'))
+      ++end;
+    if (end < input.size() && input[end] == 'c') return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -66,23 +92,29 @@ Terminal::Terminal() {
 
   if (tcgetattr(STDIN_FILENO, &original_) != 0)
     throw std::runtime_error("cannot read the terminal's mode");
-  screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) {
-    const char* type = std::getenv("TERM");
-    throw std::runtime_error(std::string("cannot drive terminal type '") + (type ? type : "") +
-                             "'");
+  switch (terminal_type(STDOUT_FILENO)) {
+    case TerminalType::unknown: throw std::runtime_error(refusal("is not known here"));
+    case TerminalType::no_cursor_addressing:
+      throw std::runtime_error(refusal("cannot address the cursor"));
+    case TerminalType::usable: break;
   }
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) throw std::runtime_error(refusal("is not known here"));
   set_term(screen_);
+  // Resumed, the alternate screen comes back blank: the modes that follow
+  // belong to it, and the page shows only once they are all on again.
   steps_.push({[] { endwin(); },
                [this] {
                  repaint_ = true;
+                 werase(stdscr);
+                 wnoutrefresh(stdscr);
                  doupdate();
                }});
   cbreak();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  curs_set(0);
+  cursor_hidden_ = curs_set(0) != ERR;
   // Ctrl+S, Ctrl+Q, Ctrl+V and Ctrl+O are keys for the script; Ctrl+C,
   // Ctrl+Z and Ctrl+\ keep raising their signals.
   tcgetattr(STDIN_FILENO, &program_);
@@ -94,6 +126,11 @@ Terminal::Terminal() {
   tcsetattr(STDIN_FILENO, TCSADRAIN, &program_);
   steps_.push({[this] { tcsetattr(STDIN_FILENO, TCSADRAIN, &original_); },
                [this] { tcsetattr(STDIN_FILENO, TCSADRAIN, &program_); }});
+  // Undone after every mode below is off, while input is still raw: what
+  // the terminal sent for the run (a key's release, a mouse report) is
+  // read up to the answer to a request sent last, and dropped, so that
+  // none of it reaches the shell.
+  steps_.push({[this] { drain_input(); }, {}});
   // What endwin() sends, for a crash, which cannot call it.
   crash_restore_ = capability("sgr0") + capability("cnorm") + capability("rmcup");
   SignalWatch::prepare_crash_restore(STDOUT_FILENO, crash_restore_, &original_);
@@ -103,13 +140,12 @@ Terminal::Terminal() {
 
   switch_mode(std::string(mouse_on), std::string(mouse_off));
   switch_mode(std::string(focus_on), std::string(focus_off));
+  switch_mode(std::string(meta_escape_on), std::string(meta_escape_off));
   switch_mode(std::string(keyboard_push), std::string(keyboard_pop));
   emit(keyboard_query);
 
-  if (has_colors() && start_color() == OK)
-    colours_.count = COLORS;
-  else
-    colours_.count = 0;
+  if (has_colors() && start_color() == OK) colours_.count = COLORS;
+  else colours_.count = 0;
   colours_.blinks = !capability("blink").empty();
   glyphs_ = glyph_table();
   char state = tioclinux_shift_state;
@@ -117,6 +153,34 @@ Terminal::Terminal() {
 }
 
 Terminal::~Terminal() { restore(); }
+
+std::string Terminal::refusal(std::string_view what) {
+  const char* type = std::getenv("TERM");
+  return "terminal type '" + std::string(type ? type : "") + "' " + std::string(what) +
+         ": run with --headless, or set TERM to a type that can address the cursor "
+         "(such as xterm-256color)";
+}
+
+void Terminal::drain_input() {
+  if (hung_up_) return;
+  emit(attributes_request);
+  const auto give_up =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds{fence_timeout_ms};
+  std::string seen;
+  while (std::chrono::steady_clock::now() < give_up) {
+    pollfd input = {STDIN_FILENO, POLLIN, 0};
+    if (::poll(&input, 1, 50) < 0 && errno != EINTR) break;
+    if ((input.revents & (POLLHUP | POLLERR)) != 0) break;
+    if ((input.revents & POLLIN) == 0) continue;
+    std::array<char, 4096> buffer;
+    const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+    if (got <= 0) break;
+    seen.append(buffer.data(), static_cast<std::size_t>(got));
+    if (holds_attributes_answer(seen)) break;
+    if (seen.size() > 4096) seen.erase(0, seen.size() - 64);  // keep only the tail
+  }
+  tcflush(STDIN_FILENO, TCIFLUSH);
+}
 
 void Terminal::restore() {
   steps_.undo_all();
@@ -151,10 +215,10 @@ void Terminal::take_size() {
   repaint_ = true;
 }
 
-int Terminal::handle_signals() {
+SignalOutcome Terminal::handle_signals() {
   const SignalWatch::Pending pending = signals_.take();
-  if (pending.end != 0) return pending.end;
-  if (hung_up_) return SIGHUP;
+  if (pending.end != 0) return {.end = pending.end};
+  if (hung_up_) return {.end = SIGHUP};
   if (pending.suspend) {
     suspend();
   } else if (pending.resumed) {
@@ -163,7 +227,7 @@ int Terminal::handle_signals() {
     repaint_ = true;
   }
   if (pending.resized) take_size();
-  return 0;
+  return {.resumed = pending.suspend || pending.resumed};
 }
 
 void Terminal::suspend() {
@@ -213,6 +277,8 @@ void Terminal::draw(const Frame& frame, int mode) {
     mvwaddnstr(stdscr, LINES - 1, 0, small_terminal_notice(LINES, COLS).c_str(), COLS);
     wattr_set(stdscr, A_NORMAL, 0, nullptr);
   }
+  // Where the terminal cannot hide its cursor, it waits in the corner.
+  if (!cursor_hidden_) wmove(stdscr, LINES - 1, COLS - 1);
   drawn_ = frame;
   drawn_mode_ = mode;
   wnoutrefresh(stdscr);

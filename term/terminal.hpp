@@ -14,50 +14,46 @@
 #include "signal_watch.hpp"
 #include "term/cell_style.hpp"
 #include "term/frame.hpp"
+#include "term/terminal_port.hpp"
 #include "term/undo_stack.hpp"
 
 struct screen;
 
 namespace textvid::term {
 
-class Terminal {
+class Terminal final : public TerminalPort {
  public:
   // Takes the terminal over, each change recorded with its undo: signal
   // handlers, a UTF-8 character type, ncurses on the alternate screen,
   // input without echo, line editing or flow control (the signal keys
-  // kept), mouse reports with all motion, focus reports, the keyboard
-  // protocol's flags pushed. Throws std::runtime_error when the terminal
-  // cannot be driven; what was already changed is undone then.
+  // kept), mouse reports with all motion, focus reports, xterm's meta key
+  // sending ESC, the keyboard protocol's flags pushed. Throws
+  // std::runtime_error when the terminal cannot be driven (a type terminfo
+  // does not know, or one without cursor addressing); what was already
+  // changed is undone then.
   Terminal();
-  ~Terminal();
+  ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
   // Gives the terminal back as it was found. Later calls do nothing.
   void restore();
 
-  // Draws `frame` in video `mode` at the top left, only the cells that
-  // changed since the last frame, with a notice when the terminal is
-  // smaller than the page.
-  void draw(const Frame& frame, int mode);
-
-  // Waits up to `timeout` for input or a signal and returns the bytes that
-  // came, if any.
-  std::string read(std::chrono::milliseconds timeout);
-
-  // Acts on the signals caught since the last call: stops on Ctrl+Z and
-  // takes the terminal back on resume, takes a new size. Returns the
-  // signal that ends the run (SIGHUP also when the terminal went away), or
-  // 0.
-  int handle_signals();
-  // Gives the terminal back, stops the process, and takes the terminal
-  // over again when it is continued.
-  void suspend();
-
-  // The kernel's keyboard shift state, on the Linux console only.
-  std::optional<std::uint8_t> kernel_shift_state() const;
+  // Draws only the cells that changed since the last frame, at the top
+  // left, with a notice when the terminal is smaller than the page.
+  void draw(const Frame& frame, int mode) override;
+  std::string read(std::chrono::milliseconds timeout) override;
+  // The run ends by SIGHUP also when the terminal went away.
+  SignalOutcome handle_signals() override;
+  void suspend() override;
+  std::optional<std::uint8_t> kernel_shift_state() const override;
 
  private:
+  // The message for a terminal type the live view refuses.
+  static std::string refusal(std::string_view what);
+  // Reads and drops the terminal's input up to its answer to a request
+  // sent now (or a second without one), then what the kernel still holds.
+  void drain_input();
   void emit(std::string_view bytes);
   // Sends `on`, recording `off` as its undo (also written by a crash).
   void switch_mode(std::string on, std::string off);
@@ -73,6 +69,7 @@ class Terminal {
   std::array<wchar_t, 256> glyphs_{};
   bool linux_console_ = false;
   bool hung_up_ = false;
+  bool cursor_hidden_ = false;
   bool repaint_ = true;
   std::optional<Frame> drawn_;
   int drawn_mode_ = -1;

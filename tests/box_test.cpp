@@ -76,6 +76,33 @@ TEST_F(BoxTest, WiderThanTheScreenIsDrawn80Wide) {
   EXPECT_EQ(chars(3, 0, 2), "ab");  // nothing ran on into the next rows
 }
 
+// A box that video memory cannot hold whole, or that passes offset FFFFh,
+// is drawn cell by cell: the same cells land wherever video memory is.
+TEST_F(BoxTest, BoxesAcrossTheEndOfVideoMemoryOrTheSegment) {
+  // The characters of 8 cells from a window index on.
+  auto row_at = [&](std::size_t index) {
+    std::string text;
+    for (std::size_t i = 0; i < 8; ++i) {
+      text.push_back(static_cast<char>(machine.memory().window()[index + 2 * i]));
+    }
+    return text;
+  };
+  // Colour: rows 200-204 lie below B800:8000, rows 205-206 past it.
+  call("BOX", {200, 0, 206, 7, "+-+|+-+|#", 7});
+  EXPECT_EQ(row_at(0x8000 + 200 * 160), "+------+");
+  EXPECT_EQ(row_at(0x8000 + 204 * 160), "|######|");
+  EXPECT_EQ(row_at(0x8000 + 204 * 160 + 16), "        ");  // nothing beyond the box
+  EXPECT_EQ(row_at(0), "        ");                      // nothing wrapped to B000:0000
+
+  // Mode 7 holds the whole segment: row -1 is offset FF60h, then rows 0, 1.
+  module::reset_state();
+  machine.video().set_mode(7);
+  call("BOX", {-1, 0, 1, 7, "ABCDEFGH*", 7});
+  EXPECT_EQ(row_at(0xFF60), "ABBBBBBC");
+  EXPECT_EQ(row_at(0), "H******D");
+  EXPECT_EQ(row_at(160), "GFFFFFFE");
+}
+
 TEST_F(BoxTest, BracketsTheCursorOncePerRun) {
   call("MOUSEFACE");
   take_trace();

@@ -32,13 +32,17 @@ TEST(Command, ScriptErrorsStopWithTheirPosition) {
       {"? \"a\xFF\"\n", {}, "1:5: error: invalid UTF-8 in string"},
       {"x := 0\nDO WHILE .T.\n  x := x + 1\nENDDO\n", {"--max-steps", "10"},
        "3:3: error: step limit of 10 statements reached"},
+      {"a := {}\nDO WHILE .T.\n  AADD(a, SPACE(60000))\nENDDO\n", {"--max-memory", "2M"},
+       "3:3: error: out of memory: the run keeps more than its budget of 2 MiB"},
+      {"? F()\nFUNCTION F()\nRETURN 1 / 0\n", {},
+       "3:10: error: division by zero\n  called from <stdin>:1:3 in main program"},
       {"x := \"abc\n", {}, "1:6: error: unterminated string"},
       {"EXIT\n", {}, "1:1: error: EXIT outside a loop"},
       {"? 1\nENDIF\n", {}, "2:1: error: ENDIF without IF"},
       {"IF .T.\n? 1\n", {}, "1:1: error: IF without ENDIF"},
       {"FOR i := 1 TO 2\n", {}, "1:1: error: FOR without NEXT"},
       {"IF 1\nENDIF\n", {}, "1:4: error: condition is number, not logical"},
-      {"? LEN(5)\n", {}, "1:3: error: LEN needs a string"},
+      {"? LEN(5)\n", {}, "1:3: error: LEN needs a string or an array"},
       {"? 1 / 0\n", {}, "1:5: error: division by zero"},
       {"? \"a\" < 1\n", {}, "1:7: error: '<' cannot take string and number"},
       {"x := 1 ; y := 2\n", {}, "1:8: error: ';' continues a line only at its end"},
@@ -110,10 +114,26 @@ TEST(Command, WrongUsageExitsWith2) {
     EXPECT_TRUE(result.err.starts_with("textvid: ")) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   }
-  EXPECT_EQ(run_textvid({"--help"}).status, 0);
   const CommandResult version = run_textvid({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "textvid " TEXTVID_VERSION "\n");
+}
+
+TEST(Command, HelpWhereverAsked) {
+  const CommandResult help = run_textvid({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("live when standard input and output are both terminals"),
+            std::string::npos);
+  EXPECT_NE(help.out.find("demonstration quits\nwith Esc"), std::string::npos);
+  const Args cases[] = {{"-h"},           {"help"},         {"run", "--help"},
+                        {"demo", "-h"},   {"demo", "--help"}, {"run", "x.prg", "-h"},
+                        {"check", "--help"}, {"run", "--mode", "7", "--help"}};
+  for (const Args& arguments : cases) {
+    const CommandResult result = run_textvid(arguments);
+    EXPECT_EQ(result.status, 0) << arguments[0] << " " << arguments.back();
+    EXPECT_EQ(result.out, help.out);
+    EXPECT_EQ(result.err, "");
+  }
 }
 
 // Wrong types read as 0 or as no text; BOX() with no arguments is a one-cell
@@ -211,6 +231,18 @@ TEST(Command, QuitEndsTheRunWithTheScreen) {
                                            "FOR i := 1 TO 3\n  ? i\n  IF i == 2\n    QUIT\n  ENDIF\nNEXT\n");
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.out.starts_with("1\n2\n" + std::string(80, ' ') + "\n"));
+}
+
+// File, Exit (Alt+F, three times Down, Enter) ends the demonstration: the
+// keys after it change nothing.
+TEST(Command, DemonstrationEndsByFileExit) {
+  const auto screen = [](const std::string& keys) {
+    return run_textvid({"demo", "--headless", "--dump", "hex", "--keys", keys});
+  };
+  const CommandResult exited = screen("289,24,24,24,13");
+  EXPECT_EQ(exited.status, 0) << exited.err;
+  EXPECT_EQ(screen("289,24,24,24,13,24,24,13").out, exited.out);
+  EXPECT_NE(screen("24,24,13").out, exited.out);  // the same keys do change the screen
 }
 
 TEST(Command, EveryExampleRunsToItsEnd) {

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/live_support.hpp"
+
 namespace textvid::testing {
 namespace {
 
@@ -26,38 +28,6 @@ namespace fs = std::filesystem;
 
 // Every wait for the pane ends by this long, passed or failed.
 constexpr auto patience = 10s;
-
-struct Output {
-  int status = -1;
-  std::string text;
-};
-
-// Runs `command` with sh; its standard output and status.
-Output shell(const std::string& command) {
-  Output output;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  std::array<char, 4096> buffer;
-  std::size_t got = 0;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    output.text.append(buffer.data(), got);
-  const int status = pclose(pipe);
-  output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
-}
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // A cell of the pane as capture-pane -e shows it; colours are 256-colour
 // numbers, -1 the default.
@@ -88,32 +58,19 @@ void apply_sgr(const std::string& parameters, PaneCell& style) {
   if (values.empty()) values.push_back(0);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const int v = values[i];
-    if (v == 0)
-      style = {};
-    else if (v == 1)
-      style.bold = true;
-    else if (v == 5)
-      style.blink = true;
-    else if (v == 7)
-      style.reverse = true;
-    else if (v == 22)
-      style.bold = false;
-    else if (v == 25)
-      style.blink = false;
-    else if (v == 27)
-      style.reverse = false;
-    else if (v >= 30 && v <= 37)
-      style.foreground = v - 30;
-    else if (v >= 40 && v <= 47)
-      style.background = v - 40;
-    else if (v >= 90 && v <= 97)
-      style.foreground = v - 90 + 8;
-    else if (v >= 100 && v <= 107)
-      style.background = v - 100 + 8;
-    else if (v == 39)
-      style.foreground = -1;
-    else if (v == 49)
-      style.background = -1;
+    if (v == 0) style = {};
+    else if (v == 1) style.bold = true;
+    else if (v == 5) style.blink = true;
+    else if (v == 7) style.reverse = true;
+    else if (v == 22) style.bold = false;
+    else if (v == 25) style.blink = false;
+    else if (v == 27) style.reverse = false;
+    else if (v >= 30 && v <= 37) style.foreground = v - 30;
+    else if (v >= 40 && v <= 47) style.background = v - 40;
+    else if (v >= 90 && v <= 97) style.foreground = v - 90 + 8;
+    else if (v >= 100 && v <= 107) style.background = v - 100 + 8;
+    else if (v == 39) style.foreground = -1;
+    else if (v == 49) style.background = -1;
     else if ((v == 38 || v == 48) && i + 2 < values.size() && values[i + 1] == 5) {
       (v == 38 ? style.foreground : style.background) = values[i + 2];
       i += 2;
@@ -167,7 +124,7 @@ std::vector<std::string> framed(const std::vector<std::string>& lines) {
 }
 
 const std::vector<std::string> probe_lines = {
-    "Live terminal probe", "░▒▓█ ☺♥ é ß ½", " yellow on red     blinking", "", "",
+    "Live terminal probe", "░▒▓█ ☺♥ é ß ½", " yellow on red     blinking", " chosen", "",
     "mouse  0  0 0",       "alt 0  0"};
 
 // The first `columns` characters of `line`, without trailing blanks.
@@ -185,34 +142,15 @@ std::string left_part(const std::string& line, std::size_t columns) {
 // and after the run, textvid's process id and its exit status.
 class LiveProbe {
  public:
-  LiveProbe(int columns, int rows) {
+  LiveProbe(int columns, int rows, const std::string& terminal_type = "tmux-256color",
+            const std::string& script = TEXTVID_PROBE) {
     char folder_template[] = "/tmp/textvid-live-XXXXXX";
     folder_ = mkdtemp(folder_template);
-    const fs::path wrapper = folder_ / "wrapper.sh";
-    std::ofstream(wrapper) << R"(set -m
-ulimit -c 0
-trap : INT   # Ctrl+C is for textvid; the shell goes on to note its status
-export TERM=tmux-256color LANG=C.UTF-8
-cd "$1"
-stty -g > before
-sh -c 'echo $$ > pid; exec "$0" run "$1"' "$2" "$3"
-status=$?
-if [ "$status" = 148 ]; then   # stopped by Ctrl+Z
-  stty -g > during
-  touch stopped
-  while [ ! -e go ]; do sleep 0.05; done
-  fg > /dev/null
-  status=$?
-fi
-stty -g > after
-echo $status > status.new && mv status.new status   # whole when seen
-exec sleep 600
-)";
     tmux_ = "tmux -S " + quoted((folder_ / "socket").string()) + " -f /dev/null ";
     const Output started = shell(tmux_ + "new-session -d -x " + std::to_string(columns) + " -y " +
-                                 std::to_string(rows) + " bash " + quoted(wrapper.string()) + " " +
-                                 quoted(folder_.string()) + " " + quoted(TEXTVID_BINARY) + " " +
-                                 quoted(TEXTVID_PROBE));
+                                 std::to_string(rows) + " bash " + quoted(TEXTVID_WRAPPER) + " " +
+                                 quoted(folder_.string()) + " " + quoted(terminal_type) + " " +
+                                 quoted(TEXTVID_BINARY) + " run " + quoted(script));
     EXPECT_EQ(started.status, 0) << "tmux did not start";
   }
   ~LiveProbe() {
@@ -256,12 +194,7 @@ exec sleep 600
 
   // Waits until `ready` holds for the screen rows, or patience runs out.
   bool wait_for(const std::function<bool(const std::vector<std::string>&)>& ready) {
-    const auto give_up = std::chrono::steady_clock::now() + patience;
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (ready(lines())) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return wait_until([&] { return ready(lines()); }, patience);
   }
   bool wait_for_line(int row, const std::string& text) {
     const bool seen = wait_for([&](const std::vector<std::string>& rows) {
@@ -274,15 +207,12 @@ exec sleep 600
     return seen;
   }
   bool wait_for_file(const std::string& name) {
-    const auto give_up = std::chrono::steady_clock::now() + patience;
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (fs::exists(folder_ / name)) return true;
-      std::this_thread::sleep_for(20ms);
-    }
+    if (wait_until([&] { return fs::exists(folder_ / name); }, patience)) return true;
     ADD_FAILURE() << name << " never appeared";
     return false;
   }
-  std::string file(const std::string& name) { return read_file(folder_ / name); }
+  std::string file(const std::string& name) { return file_text(folder_ / name); }
+  fs::path path(const std::string& name) const { return folder_ / name; }
   void create_file(const std::string& name) { std::ofstream(folder_ / name) << ""; }
 
   // The probe's screen is up, its mouse line showing `mouse`.
@@ -312,7 +242,8 @@ bool have_tmux() { return shell("command -v tmux >/dev/null 2>&1").status == 0; 
 class LiveTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed (.ci/run installs it)";
+    if (!have_tmux())
+      GTEST_SKIP() << "tmux is not installed (tools/install-packages tests installs it)";
   }
 };
 
@@ -431,7 +362,7 @@ TEST_F(LiveTerminal, TerminalIsRestoredOnEveryWayOut) {
     std::string printed;  // how a line the pane shows afterwards ends
   } endings[] = {
       {"q", "0", "probe ended"},
-      {"e", "1", "probe.prg:23:14: error: '+' cannot take string and number"},
+      {"e", "1", "probe.prg:24:14: error: '+' cannot take string and number"},
       {"C-c", "130", "probe started"},
       {"-TERM", "143", "probe started"},
       {"-HUP", "129", "probe started"},
@@ -484,10 +415,109 @@ TEST_F(LiveTerminal, SmallerTerminalShowsThePartThatFitsAndANotice) {
   }));
   const std::vector<std::string> rows = probe.lines();
   for (int row = 0; row < 19; ++row) EXPECT_EQ(rows[row], left_part(full[row], 60)) << row;
-  EXPECT_NE(rows[19].find("this terminal is 60x20"), std::string::npos) << rows[19];
+  EXPECT_EQ(rows[19], " Screen 80x25, terminal 60x20: enlarge it");
 
   probe.tmux("resize-window -x 80 -y 25");
   EXPECT_TRUE(probe.wait_for([&](const std::vector<std::string>& now) { return now == full; }));
+}
+
+TEST_F(LiveTerminal, TerminalsThatCannotAddressTheCursorAreRefused) {
+  for (const std::string type : {"dumb", "no-such-terminal"}) {
+    SCOPED_TRACE(type);
+    LiveProbe probe(80, 25, type);
+    ASSERT_TRUE(probe.wait_for_file("status"));
+    EXPECT_EQ(probe.file("status"), "2\n");
+    const std::vector<std::string> rows = probe.joined_lines();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+      return row.starts_with("textvid: terminal type '" + type + "'") &&
+             row.find("--headless") != std::string::npos &&
+             row.find("set TERM to a type that can address the cursor") != std::string::npos;
+    })) << rows[0];
+    probe.expect_restored();
+  }
+}
+
+TEST_F(LiveTerminal, WithoutColoursAttributesStillDiffer) {
+  LiveProbe probe(80, 25, "vt100");
+  ASSERT_TRUE(probe.wait_until_drawn());
+  const std::vector<PaneRow> screen = probe.screen();
+  const PaneCell row = screen[2].cells[2];     // 1Fh: white on blue
+  const PaneCell chosen = screen[4].cells[3];  // 2Fh: white on green
+  EXPECT_TRUE(row.bold && !row.reverse);
+  EXPECT_TRUE(chosen.bold && chosen.reverse);
+  EXPECT_EQ(row.foreground, -1);  // no colours sent
+  // vt100 cannot hide its cursor: it waits in the bottom right corner.
+  EXPECT_EQ(probe.pane("cursor_x") + "," + probe.pane("cursor_y"), "79,24");
+}
+
+TEST_F(LiveTerminal, DemonstrationCardClosesOnAClickAndFileExitQuits) {
+  LiveProbe demo(80, 25, "tmux-256color", TEXTVID_EXAMPLES "/demo.prg");
+  const auto row_has = [&](int row, const std::string& text) {
+    return demo.wait_for([&](const std::vector<std::string>& rows) {
+      return static_cast<int>(rows.size()) > row &&
+             rows[static_cast<std::size_t>(row)].find(text) != std::string::npos;
+    });
+  };
+  ASSERT_TRUE(row_has(24, "Esc Quit"));
+  demo.send_keys("Enter");
+  ASSERT_TRUE(row_has(13, "Press a key or click."));
+  demo.send_bytes("\x1b[<0;70;23M\x1b[<0;70;23m");  // a click outside the card
+  EXPECT_TRUE(demo.wait_for([&](const std::vector<std::string>& rows) {
+    return rows.size() > 13 && rows[13].find("Press a key") == std::string::npos;
+  }));
+  demo.send_keys("M-f");
+  ASSERT_TRUE(row_has(6, "Exit"));
+  demo.send_keys("Down Down Down Enter");
+  ASSERT_TRUE(demo.wait_for_file("status"));
+  EXPECT_EQ(demo.file("status"), "0\n");
+  demo.expect_restored();
+}
+
+// Input the run never read (typed while it was stopped, before a signal
+// ends it as it is continued) is dropped with the run.
+TEST_F(LiveTerminal, InputSentForTheRunNeverReachesTheShell) {
+  LiveProbe probe(80, 25);
+  ASSERT_TRUE(probe.wait_until_drawn());
+  const std::string pid = probe.file("pid");
+  shell("kill -STOP " + pid);
+  ASSERT_TRUE(probe.wait_for_file("stopped"));
+  probe.tmux("send-keys -l " + std::string(100, 'a'));
+  shell("kill -TERM " + pid);
+  probe.create_file("go");  // fg continues it
+  ASSERT_TRUE(probe.wait_for_file("status"));
+  EXPECT_EQ(probe.file("status"), "143\n");
+  EXPECT_EQ(probe.file("leaked"), "");
+  // (The mode is not compared: bash took the one it found at the SIGSTOP,
+  // which no program can catch, for its own.)
+}
+
+// Live, an example that ends on something to read waits for a key first.
+TEST_F(LiveTerminal, ExamplesWaitWhereAPersonReads) {
+  const struct {
+    std::string example;
+    std::vector<std::string> keys;  // sent one by one, each once `shown` is on the screen
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"window.prg",
+       {"a", "b"},
+       {"Next vaccination: Bello", "The window is gone; the desk is as it was."}},
+      {"appointments.prg", {"a"}, {"Press a key to end."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.example);
+    LiveProbe run(80, 25, "tmux-256color", TEXTVID_EXAMPLES "/" + c.example);
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      ASSERT_TRUE(run.wait_for([&](const std::vector<std::string>& rows) {
+        return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+          return row.find(c.shown[i]) != std::string::npos;
+        });
+      })) << c.shown[i];
+      EXPECT_FALSE(fs::exists(run.path("status")));
+      run.send_keys(c.keys[i]);
+    }
+    ASSERT_TRUE(run.wait_for_file("status"));
+    EXPECT_EQ(run.file("status"), "0\n");
+  }
 }
 
 }  // namespace

@@ -22,9 +22,8 @@ using Page = std::array<std::uint8_t, platform::page_bytes>;
 
 Page blank_page(std::uint8_t attribute = 0x07) {
   Page page{};
-  for (std::size_t i = 0; i < page.size(); i += 2) {
-    page[i] = 0x20;
-    page[i + 1] = attribute;
+  for (std::size_t i = 0; i < platform::screen_cells; ++i) {
+    platform::put_cell(page, i, {' ', attribute});
   }
   return page;
 }

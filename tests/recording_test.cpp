@@ -42,7 +42,9 @@ std::vector<std::string> lines_of(const std::string& text) {
 // (tmux wait-for) when it has finished.
 class Pane {
  public:
-  Pane(const fs::path& folder, const std::string& command) : tmux_("tmux -S " + shell_quoted((folder / "socket").string()) + " -f /dev/null ") {
+  // A server of its own each time: one being killed may still hold its socket.
+  Pane(const fs::path& folder, const std::string& command)
+      : tmux_("tmux -S " + shell_quoted((folder / ("socket-" + std::to_string(panes++))).string()) + " -f /dev/null ") {
     shell(tmux_ + "new-session -d -x 80 -y 25 " +
           shell_quoted("cd " + shell_quoted(folder.string()) + " && export TERM=tmux-256color LANG=C.UTF-8; " + command +
                  "; tmux wait-for -S done; exec sleep 600"));
@@ -52,6 +54,8 @@ class Pane {
   std::string tmux(const std::string& arguments) { return shell(tmux_ + arguments); }
   void wait_until_done() { tmux("wait-for done"); }
   std::vector<std::string> lines() { return lines_of(tmux("capture-pane -p")); }
+  // The cells with their colours, as tmux writes them.
+  std::string cells() { return tmux("capture-pane -p -e"); }
 
   bool wait_for_text(const std::string& text) {
     for (int tries = 0; tries < 200; ++tries) {
@@ -62,6 +66,7 @@ class Pane {
   }
 
  private:
+  static inline int panes = 0;
   std::string tmux_;
 };
 
@@ -80,12 +85,25 @@ class Recording : public ::testing::Test {
 
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
-  // What `asciinema cat` leaves on an 80x25 terminal.
-  std::vector<std::string> played_back(const std::string& cast) {
-    Pane pane(folder_, "asciinema cat " + shell_quoted(cast));
-    pane.wait_until_done();
-    return pane.lines();
+  // What `asciinema cat` leaves on an 80x25 terminal: the lines, or the
+  // cells with their colours.
+  std::vector<std::string> played_back(const std::string& cast) { return shown("asciinema cat " + shell_quoted(cast)).lines(); }
+  std::string played_back_cells(const std::string& cast) { return shown("asciinema cat " + shell_quoted(cast)).cells(); }
+  // An ANSI dump put on the terminal as it is, without its last line end.
+  std::string printed_cells(const std::string& dump) {
+    return shown("printf %s \"$(cat " + shell_quoted(dump) + ")\"").cells();
   }
+
+  class Shown {
+   public:
+    Shown(const fs::path& folder, const std::string& command) : pane_(folder, command) { pane_.wait_until_done(); }
+    std::vector<std::string> lines() { return pane_.lines(); }
+    std::string cells() { return pane_.cells(); }
+
+   private:
+    Pane pane_;
+  };
+  Shown shown(const std::string& command) { return Shown(folder_, command); }
 
   fs::path folder_;
 };
@@ -131,6 +149,16 @@ TEST_F(Recording, PlaybackEndsOnTheRunsFinalScreenInBothModes) {
     const std::vector<std::string> screen = lines_of(run.out);
     ASSERT_EQ(screen.at(2), "╔════════╗");
     EXPECT_EQ(played_back(path("run.cast")), screen) << "mode " << mode;
+
+    // The colours too: the same as the run's ANSI dump shows on the terminal.
+    ASSERT_EQ(run_textvid({"run", "--headless", "--mode", mode, "--keys", "65,66", "--dump", "ansi", "--output",
+                           path("final.ansi"), "-"},
+                          script)
+                  .status,
+              0);
+    const std::string cells = played_back_cells(path("run.cast"));
+    EXPECT_NE(cells.find("Got  65"), std::string::npos) << cells;
+    EXPECT_EQ(cells, printed_cells(path("final.ansi"))) << "mode " << mode;
   }
 }
 

@@ -122,6 +122,25 @@ TEST(InputDecoder, AltLettersAsEscapePrefix) {
   });
 }
 
+// xterm's default meta: bit 7 set on the letter, sent as UTF-8 or as the
+// byte itself. Only characters code page 437 lacks are taken for Alt.
+TEST(InputDecoder, AltLettersWithTheEighthBit) {
+  expect_decodes({
+      {"\xC3\xB0", {"key 281 alt"}},  // U+00F0 = 'p' + 80h: Alt+P
+      {"\xC3\xB8", {"key 301 alt"}},  // U+00F8: Alt+X
+      {"\xC3\x83", {"key 302 alt"}},  // U+00C3: Alt+C (Shift)
+      {"\xC3\xA9", {"key 130"}},      // é is in code page 437: itself
+      {"\xC3\xB7", {"key 246"}},      // ÷ too
+      {"\xF0"
+       "a",
+       {"key 281 alt", "key 97"}},  // the byte F0h, no UTF-8
+  });
+  InputDecoder decoder;  // a meta byte at the end of a read: settled when nothing follows
+  decoder.feed("\xF5", Clock::time_point{});
+  decoder.expire(Clock::time_point{} + InputDecoder::escape_timeout);
+  EXPECT_EQ(describe(decoder.take_events()), std::vector<std::string>{"key 278 alt"});
+}
+
 TEST(InputDecoder, ProgressiveKeyboardProtocol) {
   expect_decodes({
       {"\x1b[97u", {"key 97"}},
@@ -230,7 +249,7 @@ TEST(ShiftTracker, ProtocolEventsAreExact) {
   tracker.modifier_key({ModifierKey::right_shift, true});
   tracker.modifier_key({ModifierKey::left_ctrl, true});
   EXPECT_EQ(tracker.flags(), flag::right_shift | flag::ctrl);
-  tracker.focus_lost();
+  tracker.forget();
   EXPECT_EQ(tracker.flags(), 0);
 }
 
@@ -314,8 +333,17 @@ TEST(CellStyle, AttributesOnEachKindOfTerminal) {
       {0xCE, 3, steady16, {.foreground = 11, .background = 9}},     // bright red
       {0x1F, 3, blinking8, {.foreground = 7, .background = 4, .bold = true}},
       {0xC7, 3, blinking8, {.foreground = 7, .background = 1, .blink = true}},
+      // Without colours: light backgrounds reversed, bright foregrounds bold.
       {0x70, 3, monochrome, {.reverse = true}},
       {0x0F, 3, monochrome, {.bold = true}},
+      {0x07, 3, monochrome, {}},
+      {0x1F, 3, monochrome, {.bold = true}},                   // a list row
+      {0x2F, 3, monochrome, {.bold = true, .reverse = true}},  // the chosen one
+      {0x3F, 3, monochrome, {.bold = true, .reverse = true}},
+      {0x4F, 3, monochrome, {.bold = true}},
+      {0x8F, 3, monochrome, {.bold = true}},  // dark grey background: dark
+      {0xEF, 3, monochrome, {.bold = true, .reverse = true}},
+      {0x01, 7, monochrome, {.underline = true}},
       // Mode 7: black, normal and intense; underline; reverse.
       {0x00, 7, blinking256, {.foreground = 16, .background = 16}},
       {0x01, 7, blinking256, {.foreground = 248, .background = 16, .underline = true}},
@@ -351,9 +379,20 @@ TEST(Frame, PageFitsTheTerminalFromTheTopLeft) {
   EXPECT_EQ(fit(25, 79), (Layout{24, 79, true}));
   EXPECT_EQ(fit(20, 60), (Layout{19, 60, true}));
   EXPECT_EQ(fit(1, 10), (Layout{0, 10, true}));
-  EXPECT_EQ(small_terminal_notice(20, 60).size(), 60u);
-  EXPECT_NE(small_terminal_notice(20, 60).find("60x20"), std::string::npos);
   EXPECT_EQ(small_terminal_notice(20, 10).size(), 10u);
+}
+
+TEST(Frame, SmallTerminalNoticeIsWholeDownToTwentyColumns) {
+  for (int columns = 20; columns < 80; ++columns) {
+    const std::string notice = small_terminal_notice(24, columns);
+    EXPECT_EQ(notice.size(), static_cast<std::size_t>(columns));
+    const std::string text = notice.substr(0, notice.find_last_not_of(' ') + 1);
+    EXPECT_TRUE(text.ends_with(" enlarge it to see all.") || text.ends_with(": enlarge it") ||
+                text == " Enlarge to 80x25")
+        << columns << ": '" << notice << "'";
+  }
+  EXPECT_NE(small_terminal_notice(20, 70).find("this terminal is 70x20"), std::string::npos);
+  EXPECT_NE(small_terminal_notice(20, 45).find("terminal 45x20"), std::string::npos);
 }
 
 TEST(GlyphTable, OneColumnGlyphsOrAQuestionMark) {

@@ -77,12 +77,12 @@ TEST_F(TestCommand, ComparesOutputAndTraceWhereTheirFilesExist) {
   ASSERT_EQ(test({"--update"}).status, 0);
   EXPECT_EQ(read("app/hello.trace"), "INT 10h AX=0F00h\n");
 
-  write("app/hello.out", "pressed 66\n");
+  write("app/hello.out", "pressed 66" + std::string(300, '!') + "\n");
   write("app/hello.trace", "INT 10h AX=0F00h\nINT 16h AX=0100h\n");
   const CommandResult run = test({});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("  hello.out differs at line 1 (expected above, this run below):\n"
-                         "    1: pressed 66\n"
+                         "    1: pressed 66" + std::string(190, '!') + " ... (310 bytes)\n"
                          "    1: pressed 65\n"),
             std::string::npos)
       << run.out;

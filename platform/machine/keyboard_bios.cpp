@@ -7,6 +7,7 @@ Registers KeyboardBios::interrupt(Registers in) {
   trace_.service(0x16, in, RegistersRead::ax);
   switch (high(in.ax)) {
     case 0x02:  // get shift flags: AL = flags
+      if (input_ != nullptr) input_->take_pending();
       out.ax = word(high(in.ax), shift_flags());
       break;
     default:  // not emulated: logged, registers unchanged

@@ -26,6 +26,7 @@ Registers MouseDriver::interrupt(Registers in) {
       if (installed_) hide_cursor();
       break;
     case 0x0003: {  // position and buttons: BX = buttons, CX = x, DX = y
+      if (input_ != nullptr) input_->take_pending();
       const State now = installed_ ? state() : State{};
       out.bx = now.buttons;
       out.cx = now.x;

@@ -41,7 +41,8 @@ void VideoBios::scroll_window(Direction direction, std::uint8_t lines,
 
   const int height = last_row - top + 1;
   const int moved = (lines == 0 || lines > height) ? 0 : height - lines;
-  const auto width = std::size_t(last_column - left + 1);
+  const int columns = last_column - left + 1;
+  const auto width = static_cast<std::size_t>(columns);
   const std::size_t row_bytes = width * bytes_per_cell;
   const auto page = displayed_page();
   auto row_start = [&](int row) { return page.data() + cell_index(row, left) * bytes_per_cell; };

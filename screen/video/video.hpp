@@ -28,13 +28,23 @@ inline constexpr std::size_t segment_cells = 0x10000 / sizeof(Cell);
 
 // B000h:0000 in video mode 7, B800h:0000 in every other.
 void detect_video_base();
-// Detects video_base unless it is known already.
-void ensure_video_base();
+// Detects video_base unless it is known already. Inline, as the next
+// one: every screen operation starts with both.
+inline void ensure_video_base() {
+  if (video_base.is_null()) [[unlikely]] detect_video_base();
+}
 
 // Points cell_cursor at (row, column): video_base plus
 // 2 * (row * 80 + column) in 16-bit arithmetic, with no clipping (rows
 // and columns that differ by a multiple of 65536 reach the same cell).
-void point_cell_cursor(std::int32_t row, std::int32_t column);
+inline void point_cell_cursor(std::int32_t row, std::int32_t column) {
+  // Unsigned arithmetic wraps like the 16-bit original; only the low 16
+  // bits of the offset are kept.
+  const std::uint32_t cell = static_cast<std::uint32_t>(row) * platform::screen_columns +
+                             static_cast<std::uint32_t>(column);
+  cell_cursor = {video_base.segment,
+                 static_cast<std::uint16_t>(video_base.offset + cell * sizeof(Cell))};
+}
 
 // Walks the next `cells` cells from cell_cursor and leaves it past them.
 // They are visited in order, in stretches, as visit(bytes, count): `bytes`

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace textvid::binding {
 
@@ -13,6 +15,11 @@ struct Nil {
 };
 
 class Value;
+struct Array;
+
+// Arrays are shared: copying a Value that holds one copies the handle, so
+// `b := a` makes b the same array as a, as in xBase.
+using ArrayHandle = std::shared_ptr<Array>;
 
 // A script variable passed by reference (`@name`). It points at the
 // variable's own slot, which outlives the call it is passed to.
@@ -21,7 +28,7 @@ struct Reference {
   friend bool operator==(Reference, Reference) = default;
 };
 
-// NIL, a number, a logical, a character string or a reference.
+// NIL, a number, a logical, a character string, an array or a reference.
 // A string owns its bytes (NUL bytes allowed); std::string keeps a NUL
 // after the last byte, which is what a native function's text argument
 // ends with. Copying a Value copies the bytes.
@@ -37,6 +44,7 @@ class Value {
   explicit Value(std::string_view bytes) : data_(std::string(bytes)) {}
   explicit Value(const char* bytes) : data_(std::string(bytes)) {}
   explicit Value(Reference reference) : data_(reference) {}
+  explicit Value(ArrayHandle array) : data_(std::move(array)) {}
   // A variable's address is no logical: pass Reference{&variable}.
   Value(const Value*) = delete;
 
@@ -45,15 +53,18 @@ class Value {
   bool is_logical() const { return std::holds_alternative<bool>(data_); }
   bool is_string() const { return std::holds_alternative<std::string>(data_); }
   bool is_reference() const { return std::holds_alternative<Reference>(data_); }
+  bool is_array() const { return std::holds_alternative<ArrayHandle>(data_); }
 
   double number() const { return std::get<double>(data_); }
   bool logical() const { return std::get<bool>(data_); }
   const std::string& string() const { return std::get<std::string>(data_); }
   std::string& string() { return std::get<std::string>(data_); }
   Reference reference() const { return std::get<Reference>(data_); }
+  const ArrayHandle& array() const { return std::get<ArrayHandle>(data_); }
   // The number or the string itself, or null for any other kind: one test
   // of the kind where is_x() and x() would make two.
   const double* if_number() const { return std::get_if<double>(&data_); }
+  double* if_number() { return std::get_if<double>(&data_); }
   std::string* if_string() { return std::get_if<std::string>(&data_); }
 
   // The value a reference stands for; any other value is itself. Only one
@@ -64,7 +75,12 @@ class Value {
   friend bool operator==(const Value&, const Value&) = default;
 
  private:
-  std::variant<Nil, double, bool, std::string, Reference> data_;
+  std::variant<Nil, double, bool, std::string, Reference, ArrayHandle> data_;
+};
+
+// An array's elements, 1-based in scripts.
+struct Array {
+  std::vector<Value> items;
 };
 
 // What a reference to nothing or a missing argument reads as. At namespace

@@ -9,6 +9,7 @@
 
 #include "platform/mouse_driver.hpp"
 #include "script/lexer.hpp"
+#include "script/limits.hpp"
 
 namespace textvid::command {
 
@@ -40,6 +41,7 @@ struct Options {
   std::optional<std::string> trace_path;  // "-" is standard error
   std::optional<std::string> record_path;  // an asciicast v2 recording
   std::optional<std::uint64_t> max_steps;  // none: unbounded when live, the default when headless
+  std::uint64_t max_memory = script::default_memory_budget;  // bytes
   std::uint64_t max_script_bytes = default_max_script_bytes;
   std::uint64_t max_trace_bytes = default_max_trace_bytes;
   script::Encoding encoding = script::Encoding::utf8;

@@ -11,12 +11,12 @@
 //   ...                                 25 rows of 80 glyphs, framed
 //
 //   attributes
-//   00|bbbbbaaaaaaaaaaaaaaaaaaaa...|
+//   00|aaaaabbbbbbbbbbbbbbbbbbbb...|
 //   ...                                 25 rows of 80 symbols, framed
 //
 //   legend
-//   a = 07h light grey on black
-//   b = 1Fh white on blue
+//   a = 1Fh white on blue
+//   b = 07h light grey on black
 //
 // A cell's character is its code page 437 glyph, except 00h and FFh, whose
 // glyphs (a blank, a no-break space) could not be told from 20h. A symbol

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "binding/name_table.hpp"
-#include "script/ast.hpp"
 #include "script/lexer.hpp"
+#include "script/program.hpp"
 
 namespace textvid::script {
 

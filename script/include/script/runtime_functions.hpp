@@ -1,5 +1,5 @@
 // The runtime's own functions that scripts call by name beside the
-// module's: CHR, ASC, LEN, SPACE, REPLICATE, SUBSTR, STR, INT, INKEY.
+// module's: strings, numbers, arrays, the clock and the keyboard.
 #pragma once
 
 #include <stdexcept>
@@ -7,6 +7,8 @@
 
 #include "binding/name_table.hpp"
 #include "script/console.hpp"
+#include "script/heap.hpp"
+#include "script/limits.hpp"
 
 namespace textvid::script {
 
@@ -19,20 +21,19 @@ class ArgumentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Strings never grow past this, as in the original runtime; it also bounds
-// what a script can make the process allocate.
-inline constexpr std::size_t max_string_length = 65535;
-
-// INKEY asks the console of the run in progress.
-class ConsoleInUse {
+// The run in progress, which INKEY asks for keys and the array functions
+// charge for what they keep. Outside a run, INKEY answers 0 and arrays
+// cannot be made.
+class RunInProgress {
  public:
-  explicit ConsoleInUse(Console& console);
-  ~ConsoleInUse();
-  ConsoleInUse(const ConsoleInUse&) = delete;
-  ConsoleInUse& operator=(const ConsoleInUse&) = delete;
+  RunInProgress(Console& console, Heap& heap);
+  ~RunInProgress();
+  RunInProgress(const RunInProgress&) = delete;
+  RunInProgress& operator=(const RunInProgress&) = delete;
 
  private:
-  Console* outer_;
+  Console* outer_console_;
+  Heap* outer_heap_;
 };
 
 }  // namespace textvid::script

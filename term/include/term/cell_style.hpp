@@ -29,7 +29,8 @@ struct CellStyle {
 // The attribute as display::look shows it in `mode`, on `terminal`. Where
 // the terminal cannot blink, bit 7 brightens the background, as on a PC
 // with blinking turned off. With 8 colours a bright foreground is drawn
-// bold; with fewer, only bold, underline and reverse video remain.
+// bold; with fewer, a bright foreground is bold, a light background
+// reverse video, and mode 7's underline stays.
 CellStyle cell_style(std::uint8_t attribute, int mode, TerminalColours terminal);
 
 // The terminal colour for PC palette entry `colour` (0-15) on a terminal

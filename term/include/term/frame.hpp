@@ -23,7 +23,7 @@ struct CellPosition {
 };
 
 // The cell under the pointer at (`x`, `y`) pixels, pixels_per_cell to a
-// cell, kept on the screen.
+// cell, kept on the screen: where a run starts it.
 CellPosition pointer_cell(int x, int y);
 
 // The page's cells; where the mouse cursor shows, its cell's attribute

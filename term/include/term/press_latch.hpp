@@ -19,6 +19,8 @@ class PressLatch {
   void update(std::uint16_t held, Clock::time_point now);
   // A console call begins: the script has run since the last one.
   void begin_call(Clock::time_point now);
+  // Nothing is held or latched: what was held is no longer known.
+  void clear() { held_ = latched_ = 0; }
   // What the script is to see.
   std::uint16_t shown() const { return latched_ | held_; }
 

@@ -23,8 +23,9 @@ class ShiftTracker {
   void protocol_reports_modifiers();
   void mouse(Modifiers modifiers);
   void key();
-  // Keys released while the window had no focus are never reported.
-  void focus_lost();
+  // What is held is no longer known (focus moved, the process was
+  // stopped): counts as nothing held until the terminal tells again.
+  void forget();
 
   std::uint8_t flags() const;
   // Whether the shift keys are followed exactly.

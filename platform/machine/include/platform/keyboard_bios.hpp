@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/host_input.hpp"
 #include "platform/registers.hpp"
 #include "platform/shift_flags.hpp"
 #include "platform/trace.hpp"
@@ -19,9 +20,12 @@ class KeyboardBios {
   // Host face: the flags as the keyboard leaves them.
   void set_shift_flags(std::uint8_t flags) { shift_flags_ = flags; }
   std::uint8_t shift_flags() const { return shift_flags_; }
+  // Asked for pending input before function 02h answers (null: nobody).
+  void take_input_from(HostInput* input) { input_ = input; }
 
  private:
   Trace& trace_;
+  HostInput* input_ = nullptr;
   std::uint8_t shift_flags_ = 0;
 };
 

@@ -30,6 +30,12 @@ class Machine {
   VideoBios& video() { return video_; }
   KeyboardBios& keyboard() { return keyboard_; }
   MouseDriver& mouse() { return mouse_; }
+  // The mouse driver and the keyboard BIOS take in `input` before they
+  // answer a state query (null: they answer what they hold).
+  void take_input_from(HostInput* input) {
+    keyboard_.take_input_from(input);
+    mouse_.take_input_from(input);
+  }
   // Service calls are traced to `sink` (null: not traced).
   void trace_to(TraceSink* sink) { trace_.attach(sink); }
   // The machine as a program running on it sees it, to install.

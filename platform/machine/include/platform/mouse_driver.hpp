@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/host_input.hpp"
 #include "platform/registers.hpp"
 #include "platform/trace.hpp"
 
@@ -50,6 +51,8 @@ class MouseDriver {
   bool installed() const { return installed_; }
   // Values pass to the guest unchanged: nothing clamps them to the screen.
   void set_state(State state) { state_ = state; }
+  // Asked for pending input before function 3 answers (null: nobody).
+  void take_input_from(HostInput* input) { input_ = input; }
   std::int64_t hide_counter() const { return hide_counter_; }
   bool cursor_visible() const { return installed_ && hide_counter_ == 0; }
 
@@ -59,6 +62,7 @@ class MouseDriver {
   void trace_call(std::uint16_t ax);
 
   Trace& trace_;
+  HostInput* input_ = nullptr;
   bool installed_ = true;
   // The cursor shows while it is 0. 64 bits: no run of hides can reach a
   // floor, so every show undoes exactly one hide.

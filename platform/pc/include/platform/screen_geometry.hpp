@@ -22,7 +22,7 @@ using PageBytes = std::span<const std::uint8_t, page_bytes>;
 
 // The index of the cell at (row, column) in a page.
 constexpr std::size_t cell_index(int row, int column) {
-  return static_cast<std::size_t>(row * screen_columns + column);
+  return static_cast<std::size_t>(row) * screen_columns + static_cast<std::size_t>(column);
 }
 
 inline constexpr int monochrome_mode = 7;

@@ -3,9 +3,8 @@
 
 #include <cstdint>
 
-namespace textvid::platform {
+namespace textvid::platform::shift_flag {
 
-namespace shift_flag {
 inline constexpr std::uint8_t right_shift = 0x01;
 inline constexpr std::uint8_t left_shift = 0x02;
 inline constexpr std::uint8_t ctrl = 0x04;
@@ -17,6 +16,5 @@ inline constexpr std::uint8_t insert = 0x80;
 
 // The keys held down; the other four bits are lock and insert states.
 inline constexpr std::uint8_t shift_keys = right_shift | left_shift | ctrl | alt;
-}  // namespace shift_flag
 
-}  // namespace textvid::platform
+}  // namespace textvid::platform::shift_flag

@@ -1,0 +1,95 @@
+// The script interpreter against Lua 5.4 embedded in the same process:
+// the same programs, written as each language's programmers write them,
+// run whole per benchmark iteration (or loaded, for the load case). Times
+// are per loop pass, or per source line for loading.
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "benchmarks.hpp"
+#include "cases.hpp"
+#include "script/console.hpp"
+#include "script/interpreter.hpp"
+#include "script/load.hpp"
+#include "script/script_error.hpp"
+#include "script_programs.hpp"
+
+namespace textvid::bench {
+namespace {
+
+class SilentConsole : public script::Console {
+ public:
+  void print_line(std::string_view) override {}
+  int inkey(script::KeyWait) override { return 0; }
+};
+
+[[noreturn]] void fail(const std::string& what, const char* message) {
+  std::fprintf(stderr, "%s: %s\n", what.c_str(), message);
+  std::abort();
+}
+
+void register_pair(const ScriptProgram& program, const EmulatedPc& pc) {
+  const Case& benchmark_case = program.benchmark_case;
+  benchmark::RegisterBenchmark(
+      benchmark_case.name(module_implementation).c_str(), [&program, &pc](benchmark::State& state) {
+        SilentConsole console;
+        try {
+          if (program.load_only) {
+            for (auto _ : state) {
+              benchmark::DoNotOptimize(
+                  script::load("load.prg", program.textvid, script::Encoding::utf8, pc.names()));
+            }
+          } else {
+            const script::Program loaded =
+                script::load("bench.prg", program.textvid, script::Encoding::utf8, pc.names());
+            for (auto _ : state) script::run(loaded, console);
+          }
+        } catch (const script::ScriptError& error) {
+          fail(std::string(program.benchmark_case.label), error.what());
+        }
+        state.counters["calls"] = program.passes;
+      });
+  benchmark::RegisterBenchmark(
+      benchmark_case.name(lua_implementation).c_str(), [&program](benchmark::State& state) {
+        lua_State* lua = luaL_newstate();
+        luaL_openlibs(lua);
+        const std::string source(program.lua);
+        if (program.load_only) {
+          for (auto _ : state) {
+            if (luaL_loadstring(lua, source.c_str()) != LUA_OK) {
+              fail("Lua " + std::string(program.benchmark_case.label), lua_tostring(lua, -1));
+            }
+            lua_pop(lua, 1);
+          }
+        } else {
+          if (luaL_loadstring(lua, source.c_str()) != LUA_OK) {
+            fail("Lua " + std::string(program.benchmark_case.label), lua_tostring(lua, -1));
+          }
+          for (auto _ : state) {
+            lua_pushvalue(lua, -1);  // the loaded chunk stays for the next run
+            if (lua_pcall(lua, 0, 0, 0) != LUA_OK) {
+              fail("Lua " + std::string(program.benchmark_case.label), lua_tostring(lua, -1));
+            }
+          }
+        }
+        lua_close(lua);
+        state.counters["calls"] = program.passes;
+      });
+}
+
+}  // namespace
+
+void register_script_benchmarks(const EmulatedPc& pc) {
+  static const std::vector<ScriptProgram> programs = script_programs();
+  for (const ScriptProgram& program : programs) register_pair(program, pc);
+}
+
+}  // namespace textvid::bench
