@@ -15,8 +15,8 @@ extern "C" {
 #include <string>
 
 #include "benchmarks.hpp"
+#include "script_host.hpp"
 #include "cases.hpp"
-#include "script/console.hpp"
 #include "script/interpreter.hpp"
 #include "script/load.hpp"
 #include "script/script_error.hpp"
@@ -24,13 +24,6 @@ extern "C" {
 
 namespace textvid::bench {
 namespace {
-
-// The loop prints nothing and reads no key.
-class SilentConsole : public script::Console {
- public:
-  void print_line(std::string_view) override {}
-  int inkey(script::KeyWait) override { return 0; }
-};
 
 std::string textvid_loop() {
   return "text := \"" + sample_text(formatted_chars) + "\"\n" +
@@ -59,11 +52,6 @@ int lua_showformat(lua_State* lua) {
   const auto colour = static_cast<std::uint8_t>(luaL_checkinteger(lua, 5));
   screen::video::write_text_run(row, column, text, width, colour);
   return 0;
-}
-
-void fail(const char* what, const char* message) {
-  std::fprintf(stderr, "%s: %s\n", what, message);
-  std::abort();
 }
 
 }  // namespace

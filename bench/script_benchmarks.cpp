@@ -15,8 +15,8 @@ extern "C" {
 #include <string>
 
 #include "benchmarks.hpp"
+#include "script_host.hpp"
 #include "cases.hpp"
-#include "script/console.hpp"
 #include "script/interpreter.hpp"
 #include "script/load.hpp"
 #include "script/script_error.hpp"
@@ -24,17 +24,6 @@ extern "C" {
 
 namespace textvid::bench {
 namespace {
-
-class SilentConsole : public script::Console {
- public:
-  void print_line(std::string_view) override {}
-  int inkey(script::KeyWait) override { return 0; }
-};
-
-[[noreturn]] void fail(const std::string& what, const char* message) {
-  std::fprintf(stderr, "%s: %s\n", what.c_str(), message);
-  std::abort();
-}
 
 void register_pair(const ScriptProgram& program, const EmulatedPc& pc) {
   const Case& benchmark_case = program.benchmark_case;
