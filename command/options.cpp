@@ -255,7 +255,7 @@ options of run and demo:
                          times; headless, each key read or wait is half a
                          second, so the same run records the same file
   --max-steps N          stop with an error after N statements (default when
-                         headless: 100000000; a live run has no limit)
+                         headless: 10000000; a live run has no limit)
   --max-memory N         stop with an error when the script would keep more
                          than N bytes in strings and arrays (default 256M;
                          at least 1M)

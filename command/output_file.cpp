@@ -38,6 +38,8 @@ OutputFile::OutputFile(const std::string& path, std::FILE* standard, const std::
     if (file_ == nullptr) fail(errno);
     return;
   }
+  // A rename would replace a file its owner made read-only.
+  if (exists && ::access(path.c_str(), W_OK) != 0) fail(errno);
   std::error_code ignored;
   if (exists) target_ = std::filesystem::canonical(path, ignored).string();
   if (target_.empty()) target_ = path;

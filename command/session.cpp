@@ -62,6 +62,7 @@ int run_session(const Options& options, const std::string& file, const std::stri
     if (options.record_path) recording.emplace(*options.record_path);
     machine.trace_to(trace ? &*trace : nullptr);
     module::start_on(machine.pc());
+    const TraceFile* const traced = trace ? &*trace : nullptr;
 
     // The recording's clock: the time since the start when live, a fixed
     // step per INKEY when headless.
@@ -86,21 +87,24 @@ int run_session(const Options& options, const std::string& file, const std::stri
       if (live) {
         term::FrameWatcher drawn;
         if (recording) drawn = [&](display::Page page, int mode) { recording->frame(page, mode, now()); };
-        term::run_live(machine, [&](script::Console& console) {
+        term::run_live(machine, [&](script::Console& terminal) {
+          TraceCheckingConsole console(terminal, traced);
           script::run(program, console,
                       {.max_steps = options.max_steps, .max_memory = options.max_memory});
           return 0;
         }, drawn);
       } else {
-        HeadlessConsole console(options.keys, [&] {
+        HeadlessConsole headless(options.keys, [&] {
           headless_seconds += Recording::headless_step_seconds;
           record();
         });
+        TraceCheckingConsole console(headless, traced);
         script::run(program, console,
                     {.max_steps = options.max_steps.value_or(default_headless_max_steps),
                      .max_memory = options.max_memory});
       }
     } catch (const script::ScriptError& error) {
+      if (trace) trace->check();  // a failed trace, the first failure, is what ends the run
       report(error.what());
       // The trace and the recording of a run that stopped at an error show
       // it up to the error.
@@ -108,6 +112,7 @@ int run_session(const Options& options, const std::string& file, const std::stri
       finish_recording();
       return 1;
     }
+    if (trace) trace->check();  // before any dump reaches standard output
     finish_recording();
     if (dump) dump->write(dump_bytes(machine.video().displayed_page(), machine.video().mode(), options.dump));
     // The dump's file last: whenever the status is not 0, --output is as it was.

@@ -11,13 +11,28 @@ TraceFile::TraceFile(const std::string& path, std::uint64_t max_bytes)
       max_bytes_(max_bytes) {}
 
 void TraceFile::line(std::string_view text) {
+  if (failure_) return;
   written_ += text.size() + 1;
   if (written_ > max_bytes_) {
-    throw FileError("the trace to " + path_ + " would pass " + std::to_string(max_bytes_) +
-                    " bytes, the limit --max-trace-size sets");
+    failure_ = "the trace to " + path_ + " would pass " + std::to_string(max_bytes_) +
+               " bytes, the limit --max-trace-size sets";
+    return;
   }
-  file_.write(text);
-  file_.write("\n");
+  try {
+    file_.write(text);
+    file_.write("\n");
+  } catch (const FileError& error) {
+    failure_ = error.what();
+  }
+}
+
+void TraceFile::check() const {
+  if (failure_) throw FileError(*failure_);
+}
+
+void TraceFile::commit() {
+  check();
+  file_.commit();
 }
 
 }  // namespace textvid::command

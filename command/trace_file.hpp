@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "output_file.hpp"
 #include "platform/trace.hpp"
+#include "script/console.hpp"
 
 namespace textvid::command {
 
@@ -16,16 +18,47 @@ class TraceFile : public platform::TraceSink {
   // fails leaves an existing file as it was. Throws FileError.
   TraceFile(const std::string& path, std::uint64_t max_bytes);
 
-  // Throws FileError when the line cannot be written or would take the
-  // trace past max_bytes: the run ends there, inside the service call.
+  // Called inside the module's service calls, some from destructors, so it
+  // never throws: a line that cannot be written, or would take the trace
+  // past max_bytes, ends the trace there, and check() reports it.
   void line(std::string_view text) override;
-  void commit() { file_.commit(); }
+  // Throws FileError once a line could not be written.
+  void check() const;
+  // Throws FileError.
+  void commit();
 
  private:
   OutputFile file_;
   std::string path_;
   std::uint64_t max_bytes_;
   std::uint64_t written_ = 0;
+  std::optional<std::string> failure_;
+};
+
+// A console that ends the run, between statements, once the trace has
+// failed: at the interpreter's next poll or INKEY, and so within a few
+// hundred statements (whose lines the trace drops).
+class TraceCheckingConsole : public script::Console {
+ public:
+  TraceCheckingConsole(script::Console& inner, const TraceFile* trace) : inner_(inner), trace_(trace) {}
+
+  void print_line(std::string_view text) override { inner_.print_line(text); }
+  int inkey(script::KeyWait wait) override {
+    check();
+    return inner_.inkey(wait);
+  }
+  void poll() override {
+    check();
+    inner_.poll();
+  }
+
+ private:
+  void check() const {
+    if (trace_ != nullptr) trace_->check();
+  }
+
+  script::Console& inner_;
+  const TraceFile* trace_;
 };
 
 }  // namespace textvid::command

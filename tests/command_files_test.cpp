@@ -177,6 +177,12 @@ TEST_F(CommandFiles, TheTraceIsBounded) {
                              "MOUSEFACE()\n"),
                  "the trace to " + trace + " would pass 16 bytes, the limit --max-trace-size sets",
                  "one byte short");
+  // The limit falls on the call that shows the pointer again after a box
+  // (a guard's destructor in the module): the run still ends cleanly.
+  expect_refused(run_textvid({"run", "--headless", "--trace", trace, "--max-trace-size", "88", "-"},
+                             "MOUSEFACE()\nBOX(0, 0, \"\")\nBOX(0, 0, \"\")\n"),
+                 "the trace to " + trace + " would pass 88 bytes, the limit --max-trace-size sets",
+                 "inside a box");
   // A box over the whole 16-bit range with the pointer shown traces two
   // lines for each of its 65,536 rows.
   expect_refused(run_textvid({"run", "--headless", "--trace", trace, "--max-trace-size", "1M", "-"},
@@ -196,7 +202,7 @@ TEST(Command, HeadlessRunsEnd) {
       {"DO WHILE INKEY(0) == 0\nENDDO\n", {"--keys", "0,0"},
        "1:10: error: INKEY(0) waits for a key, and no --keys are left"},
       // No step limit given: a headless run still has one.
-      {"DO WHILE .T.\nENDDO\n", {}, "1:1: error: step limit of 100000000 statements reached"},
+      {"DO WHILE .T.\nENDDO\n", {}, "1:1: error: step limit of 10000000 statements reached"},
   };
   for (const auto& c : cases) {
     Args arguments = {"run", "--headless", "--dump", "none"};

@@ -21,7 +21,7 @@ namespace textvid::command {
 // long interactive session stays well under the trace limit, which stops a
 // script that calls services in a loop from filling the disk.
 inline constexpr std::uint64_t default_max_script_bytes = 16 << 20;
-inline constexpr std::uint64_t default_headless_max_steps = 100'000'000;
+inline constexpr std::uint64_t default_headless_max_steps = 10'000'000;
 inline constexpr std::uint64_t default_max_trace_bytes = 64 << 20;
 
 enum class Action { run, demo, check, help, version };
