@@ -30,24 +30,22 @@ Frame frame_of(const char* text, std::size_t length) {
 
 // A box is at most a screen row wide.
 constexpr std::int32_t max_width = platform::screen_columns;
-using RowCells = std::array<platform::Cell, max_width>;
 
-// The cells a text run of `width` cells writes for the characters
-// `first`, `middle`..., `last`: the characters up to the first NUL, then
-// blanks, all in `attribute`. Every row and side of a box is of this shape.
-RowCells row_cells(char first, char middle, char last, std::int32_t width,
-                   std::uint8_t attribute) {
+// A frame character in `attribute`: a blank once the frame has ended.
+platform::Cell frame_cell(bool ended, char c, std::uint8_t attribute) {
+  return {ended ? std::uint8_t{' '} : static_cast<std::uint8_t>(c), attribute};
+}
+
+// The run a text run of `width` cells writes for the characters `first`,
+// `middle`..., `last`: the characters up to the first NUL, then blanks,
+// all in `attribute`. Every row of a box is of this shape.
+video::EdgedRun row_run(char first, char middle, char last, std::int32_t width,
+                        std::uint8_t attribute) {
   const bool ended_first = first == '\0';
   const bool ended_middle = ended_first || (width > 2 && middle == '\0');
   const bool ended_last = ended_middle || last == '\0';
-  auto cell = [attribute](bool ended, char c) {
-    return platform::Cell{ended ? std::uint8_t{' '} : static_cast<std::uint8_t>(c), attribute};
-  };
-  RowCells cells;
-  cells.fill(cell(ended_middle, middle));
-  cells[0] = cell(ended_first, first);
-  if (width > 1) cells[static_cast<std::size_t>(width) - 1] = cell(ended_last, last);
-  return cells;
+  return {frame_cell(ended_first, first, attribute), frame_cell(ended_middle, middle, attribute),
+          frame_cell(ended_last, last, attribute)};
 }
 
 }  // namespace
@@ -65,28 +63,27 @@ void box() {
   const std::int32_t right = rect.width() > max_width ? rect.left + max_width - 1 : rect.right;
 
   // Each row left to right: the left corner or side, the edge or fill,
-  // the right corner or side. A side alone is one cell.
-  const auto cells = static_cast<std::size_t>(width);
-  const RowCells top = row_cells(f.top_left, f.top, f.top_right, width, attribute);
-  const RowCells middle = row_cells(f.left, f.fill, f.right, width, attribute);
-  const RowCells bottom = row_cells(f.bottom_left, f.bottom, f.bottom_right, width, attribute);
-  const platform::Cell right_side = row_cells(f.right, f.right, f.right, 1, attribute)[0];
-  const platform::Cell left_side = row_cells(f.left, f.left, f.left, 1, attribute)[0];
+  // the right corner or side. A side alone is one cell, as a one-cell
+  // text run writes it.
+  const video::EdgedRun top = row_run(f.top_left, f.top, f.top_right, width, attribute);
+  const video::EdgedRun bottom = row_run(f.bottom_left, f.bottom, f.bottom_right, width, attribute);
 
   // Every run lies on the rows from top to bottom and the columns from
   // left to right, each either way round.
   video::CellArea area(std::min(rect.top, rect.bottom), std::min<std::int32_t>(rect.left, right),
                        std::max(rect.top, rect.bottom), std::max<std::int32_t>(rect.left, right));
-  area.write(rect.top, rect.left, std::span(top).first(cells));
-  for (std::int32_t row = std::int32_t{rect.top} + 1; row < rect.bottom; ++row) {
-    if (f.fill != '\0') {
-      area.write(row, rect.left, std::span(middle).first(cells));
-    } else {
-      area.write(row, right, std::span(&right_side, 1));
-      area.write(row, rect.left, std::span(&left_side, 1));
-    }
+  area.write(rect.top, rect.left, width, top);
+  const std::int32_t first_side_row = std::int32_t{rect.top} + 1;
+  const std::int32_t last_side_row = std::int32_t{rect.bottom} - 1;
+  if (f.fill != '\0') {
+    area.write_rows(first_side_row, last_side_row, rect.left, width,
+                    row_run(f.left, f.fill, f.right, width, attribute));
+  } else {
+    area.write_sides(first_side_row, last_side_row, rect.left,
+                     frame_cell(f.left == '\0', f.left, attribute), right,
+                     frame_cell(f.right == '\0', f.right, attribute));
   }
-  area.write(rect.bottom, rect.left, std::span(bottom).first(cells));
+  area.write(rect.bottom, rect.left, width, bottom);
 }
 
 }  // namespace textvid::screen

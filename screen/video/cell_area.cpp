@@ -1,5 +1,8 @@
 #include "cell_area.hpp"
 
+#include <array>
+#include <cassert>
+
 namespace textvid::screen::video {
 
 CellArea::CellArea(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right)
@@ -17,11 +20,67 @@ CellArea::CellArea(std::int32_t top, std::int32_t left, std::int32_t bottom, std
   }
 }
 
-void CellArea::walk(std::int32_t row, std::int32_t column, std::span<const platform::Cell> cells) {
+void CellArea::write_rows(std::int32_t first_row, std::int32_t last_row, std::int32_t column,
+                          std::int32_t width, const EdgedRun& run) {
+  if (first_row > last_row) return;
+  std::uint8_t* at = mapped(first_row, column, width, last_row);
+  if (at == nullptr) {
+    for (std::int32_t row = first_row; row <= last_row; ++row) write(row, column, width, run);
+    return;
+  }
+  // The row's image is built once and copied onto every row.
+  assert(width >= 0 && width <= platform::screen_columns);
+  const auto cells = static_cast<std::size_t>(width);
+  std::array<std::uint8_t, platform::bytes_per_row> image;
+  const std::span<std::uint8_t> bytes = std::span(image).first(cells * sizeof(Cell));
+  for (std::size_t i = 0; i < cells; ++i) platform::put_cell(bytes, i, run.at(i, cells));
+  for (std::int32_t row = first_row;; ++row, at += platform::bytes_per_row) {
+    {
+      input::MouseCursorHidden hidden;
+      std::memcpy(at, bytes.data(), bytes.size());
+    }
+    if (row == last_row) break;
+  }
+  advance_cursor(at, cells);
+}
+
+void CellArea::write_sides(std::int32_t first_row, std::int32_t last_row,
+                           std::int32_t left_column, Cell left, std::int32_t right_column,
+                           Cell right) {
+  if (first_row > last_row) return;
+  std::uint8_t* left_at = mapped(first_row, left_column, 1, last_row);
+  std::uint8_t* right_at = mapped(first_row, right_column, 1, last_row);
+  if (left_at == nullptr || right_at == nullptr) {
+    for (std::int32_t row = first_row; row <= last_row; ++row) {
+      write(row, right_column, right);
+      write(row, left_column, left);
+    }
+    return;
+  }
+  for (std::int32_t row = first_row;; ++row) {
+    {
+      input::MouseCursorHidden hidden;
+      platform::put_cell(std::span(right_at, sizeof(Cell)), 0, right);
+    }
+    {
+      input::MouseCursorHidden hidden;
+      platform::put_cell(std::span(left_at, sizeof(Cell)), 0, left);
+    }
+    if (row == last_row) break;
+    left_at += platform::bytes_per_row;
+    right_at += platform::bytes_per_row;
+  }
+  advance_cursor(left_at, 1);
+}
+
+void CellArea::walk(std::int32_t row, std::int32_t column, std::size_t cells,
+                    const EdgedRun& run) {
   point_cell_cursor(row, column);
   std::size_t next = 0;
-  walk_cells(cells.size(), [&](std::span<std::uint8_t> bytes, std::size_t visited) {
-    if (!bytes.empty()) std::memcpy(bytes.data(), cells.data() + next, bytes.size());
+  walk_cells(cells, [&](std::span<std::uint8_t> bytes, std::size_t visited) {
+    for (std::size_t i = 0; i < bytes.size() / sizeof(Cell); ++i) {
+      platform::put_cell(bytes, i, run.at(next + i, cells));
+    }
     next += visited;
   });
 }

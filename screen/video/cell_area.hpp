@@ -1,4 +1,4 @@
-// Runs of ready-made cells written into one rectangle of the screen.
+// Runs of cells written into one rectangle of the screen.
 #pragma once
 
 #include <cstddef>
@@ -12,39 +12,81 @@
 
 namespace textvid::screen::video {
 
-// Writes runs of ready-made cells as write_text_run writes text:
-// each run brackets the mouse cursor and leaves cell_cursor past its
-// cells. The rectangle is mapped once, when all of it lies inside video
-// memory without passing offset FFFFh; a run inside it is then one block
-// copy. A run outside it, or any when it could not be mapped, is walked
-// with walk_cells.
+// A run of cells: `first`, then `middle` repeated, then `last`; a run of
+// one cell is `first` alone, one of two is `first` and `last`.
+struct EdgedRun {
+  Cell first, middle, last;
+
+  Cell at(std::size_t index, std::size_t width) const {
+    if (index == 0) return first;
+    return index + 1 == width ? last : middle;
+  }
+};
+
+// Writes runs of cells as write_text_run writes text: each run brackets
+// the mouse cursor and leaves cell_cursor past its cells. The rectangle
+// is mapped once, when all of it lies inside video memory without passing
+// offset FFFFh; a run inside it is then stored straight into it, cell by
+// cell, with no image of the run built first. A run outside it, or any
+// when it could not be mapped, is walked with walk_cells.
 class CellArea {
  public:
   // Rows top..bottom and columns left..right, inclusive. Detects
   // video_base if needed.
   CellArea(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right);
 
-  void write(std::int32_t row, std::int32_t column, std::span<const platform::Cell> cells) {
+  // `width` cells of `run` from (row, column); none when width is 0.
+  void write(std::int32_t row, std::int32_t column, std::int32_t width, const EdgedRun& run) {
     input::MouseCursorHidden hidden;
-    const auto last_column = column + static_cast<std::int32_t>(cells.size()) - 1;
-    if (first_ != nullptr && row >= top_ && row <= bottom_ && column >= left_ &&
-        last_column <= right_) {
-      const std::size_t at = static_cast<std::size_t>(row - top_) * platform::bytes_per_row +
-                             static_cast<std::size_t>(column - left_) * sizeof(Cell);
-      if (cells.size() == 1) {
-        std::memcpy(first_ + at, cells.data(), sizeof(Cell));  // a side: one store, no call
-      } else {
-        std::memcpy(first_ + at, cells.data(), cells.size_bytes());
-      }
-      cell_cursor = {video_base.segment,
-                     static_cast<std::uint16_t>(first_offset_ + at + cells.size_bytes())};
-    } else {
-      walk(row, column, cells);
-    }
+    const auto cells = static_cast<std::size_t>(width);
+    std::uint8_t* const at = mapped(row, column, width, row);
+    if (at == nullptr) return walk(row, column, cells, run);
+    const std::span<std::uint8_t> bytes(at, cells * sizeof(Cell));
+    if (cells > 0) platform::put_cell(bytes, 0, run.first);
+    for (std::size_t i = 1; i + 1 < cells; ++i) platform::put_cell(bytes, i, run.middle);
+    if (cells > 1) platform::put_cell(bytes, cells - 1, run.last);
+    advance_cursor(at, cells);
+  }
+
+  // `run`, `width` cells (at most a screen row) from `column`, on each row
+  // from first_row to last_row; none when first_row > last_row.
+  void write_rows(std::int32_t first_row, std::int32_t last_row, std::int32_t column,
+                  std::int32_t width, const EdgedRun& run);
+
+  // On each row from first_row to last_row, `right` at right_column and
+  // then `left` at left_column, each cell a run of its own: the sides of
+  // a box. None when first_row > last_row.
+  void write_sides(std::int32_t first_row, std::int32_t last_row, std::int32_t left_column,
+                   Cell left, std::int32_t right_column, Cell right);
+
+  // One cell at (row, column).
+  void write(std::int32_t row, std::int32_t column, Cell cell) {
+    input::MouseCursorHidden hidden;
+    std::uint8_t* const at = mapped(row, column, 1, row);
+    if (at == nullptr) return walk(row, column, 1, {cell, cell, cell});
+    platform::put_cell(std::span(at, sizeof(Cell)), 0, cell);
+    advance_cursor(at, 1);
   }
 
  private:
-  static void walk(std::int32_t row, std::int32_t column, std::span<const platform::Cell> cells);
+  // Where cell (row, column) lies in the mapped rectangle, when the
+  // rectangle is mapped and holds all `width` cells from there on every
+  // row from `row` to last_row; else null.
+  std::uint8_t* mapped(std::int32_t row, std::int32_t column, std::int32_t width,
+                       std::int32_t last_row) const {
+    if (first_ == nullptr || row < top_ || last_row > bottom_ || column < left_ ||
+        column + width - 1 > right_) {
+      return nullptr;
+    }
+    return first_ + static_cast<std::size_t>(row - top_) * platform::bytes_per_row +
+           static_cast<std::size_t>(column - left_) * sizeof(Cell);
+  }
+  void advance_cursor(const std::uint8_t* at, std::size_t cells) {
+    cell_cursor = {video_base.segment,
+                   static_cast<std::uint16_t>(first_offset_ + static_cast<std::size_t>(at - first_) +
+                                              cells * sizeof(Cell))};
+  }
+  static void walk(std::int32_t row, std::int32_t column, std::size_t cells, const EdgedRun& run);
 
   std::int32_t top_, left_, bottom_, right_;
   std::uint8_t* first_ = nullptr;  // cell (top, left) when mapped
