@@ -28,7 +28,9 @@ struct EdgedRun {
 // is mapped once, when all of it lies inside video memory without passing
 // offset FFFFh; a run inside it is then stored straight into it, cell by
 // cell, with no image of the run built first. A run outside it, or any
-// when it could not be mapped, is walked with walk_cells.
+// when it could not be mapped, is walked with walk_cells. write_rows and
+// write_sides set cell_cursor once, after their last run: only the next
+// screen operation reads it, never the bracket between runs.
 class CellArea {
  public:
   // Rows top..bottom and columns left..right, inclusive. Detects
