@@ -117,10 +117,10 @@ void scroll_screen() {
   // move 0 lines, which blanks the window.
   const std::uint8_t function = lines > 0 ? 0x06 : 0x07;
   const auto count = static_cast<std::uint8_t>(lines > 0 ? lines : -lines);
-  platform::int86(0x10, {.ax = platform::word(function, count),
-                         .bx = platform::word(attribute, 0),
-                         .cx = platform::word(top, left),
-                         .dx = platform::word(bottom, right)});
+  platform::installed_pc().scroll_window({.ax = platform::word(function, count),
+                                            .bx = platform::word(attribute, 0),
+                                            .cx = platform::word(top, left),
+                                            .dx = platform::word(bottom, right)});
 }
 
 }  // namespace textvid::screen

@@ -40,6 +40,38 @@ TEST_F(MouseTest, FoundMousePassesShowAndHideToTheDriver) {
   EXPECT_EQ(take_trace(), Lines{reset_mouse});
 }
 
+// Untraced, with a driver, show and hide run on the counter without the
+// driver's entries; attaching a trace or removing the driver later must
+// take them back to the entries.
+TEST_F(MouseTest, ShowAndHideFollowTheTraceAndTheDriverAsTheyChange) {
+  EXPECT_EQ(call("MOUSEFACE"), Value(1));
+  machine.trace_to(nullptr);
+  call("MOUSEHIDE");
+  call("MOUSEHIDE");
+  call("MOUSESHOW");
+  EXPECT_EQ(machine.mouse().hide_counter(), -2);
+
+  struct : platform::TraceSink {
+    void line(std::string_view text) override { lines.emplace_back(text); }
+    Lines lines;
+  } later;
+  machine.trace_to(&later);
+  call("MOUSESHOW");
+  call("MOUSESHOW");
+  EXPECT_TRUE(machine.mouse().cursor_visible());
+  EXPECT_EQ(later.lines, (Lines{show, show}));
+
+  machine.trace_to(nullptr);
+  machine.mouse().set_installed(false);
+  call("MOUSEHIDE");
+  machine.mouse().set_installed(true);
+  EXPECT_TRUE(machine.mouse().cursor_visible());
+  call("MOUSEHIDE");
+  EXPECT_EQ(machine.mouse().hide_counter(), -1);
+  EXPECT_EQ(later.lines, (Lines{show, show}));
+  EXPECT_EQ(take_trace(), Lines{reset_mouse});
+}
+
 TEST_F(MouseTest, MouseKeyStoresTheCellAndReturnsTheButtons) {
   const struct {
     std::uint16_t x, y, buttons;

@@ -15,15 +15,19 @@ Registers VideoBios::interrupt(Registers in) {
       break;
     case 0x06:  // scroll window up
     case 0x07:  // scroll window down
-      trace_.service(0x10, in, RegistersRead::ax_bx_cx_dx);
-      scroll_window(high(in.ax) == 0x06 ? Direction::up : Direction::down, low(in.ax),
-                    high(in.bx), high(in.cx), low(in.cx), high(in.dx), low(in.dx));
+      call_scroll_window(in);
       break;
     default:  // not emulated: logged, registers unchanged
       trace_.service(0x10, in, RegistersRead::ax);
       break;
   }
   return out;
+}
+
+void VideoBios::call_scroll_window(Registers in) {
+  trace_.service(0x10, in, RegistersRead::ax_bx_cx_dx);
+  scroll_window(high(in.ax) == 0x06 ? Direction::up : Direction::down, low(in.ax), high(in.bx),
+                high(in.cx), low(in.cx), high(in.dx), low(in.dx));
 }
 
 std::span<std::uint8_t, page_bytes> VideoBios::displayed_page() {

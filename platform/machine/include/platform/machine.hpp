@@ -37,7 +37,10 @@ class Machine {
     mouse_.take_input_from(input);
   }
   // Service calls are traced to `sink` (null: not traced).
-  void trace_to(TraceSink* sink) { trace_.attach(sink); }
+  void trace_to(TraceSink* sink) {
+    trace_.attach(sink);
+    mouse_.update_direct();
+  }
   // The machine as a program running on it sees it, to install.
   Pc& pc() { return guest_; }
 
@@ -50,6 +53,7 @@ class Machine {
     }
     void hide_mouse_cursor() override { machine_.mouse_.call_hide_cursor(); }
     void show_mouse_cursor() override { machine_.mouse_.call_show_cursor(); }
+    void scroll_window(Registers in) override { machine_.video_.call_scroll_window(in); }
     VideoMemory& memory() override { return machine_.memory_; }
 
    private:
@@ -59,10 +63,11 @@ class Machine {
   // The first member: the bytes just below the window lie outside the machine.
   VideoMemory memory_;
   Trace trace_;
+  // Before the mouse driver, which owns the guest face's cursor state.
+  Guest guest_{*this};
   VideoBios video_{memory_, trace_};
   KeyboardBios keyboard_{trace_};
-  MouseDriver mouse_{trace_};
-  Guest guest_{*this};
+  MouseDriver mouse_{trace_, guest_.mouse_cursor()};
 };
 
 }  // namespace textvid::platform

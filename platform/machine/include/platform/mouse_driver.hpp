@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/host_input.hpp"
+#include "platform/pc.hpp"
 #include "platform/registers.hpp"
 #include "platform/trace.hpp"
 
@@ -11,7 +12,12 @@ namespace textvid::platform {
 
 class MouseDriver {
  public:
-  explicit MouseDriver(Trace& trace) : trace_(trace) {}
+  // `cursor` is the guest face's copy of the cursor state, which this
+  // driver owns from now on.
+  MouseDriver(Trace& trace, MouseCursorState& cursor) : trace_(trace), cursor_(cursor) {
+    cursor_ = MouseCursorState{};
+    update_direct();
+  }
 
   // The register entry: unpacks AX and calls the typed services below.
   // Without a driver installed, function 0 answers AX = 0, functions 1
@@ -36,25 +42,28 @@ class MouseDriver {
   };
 
   // Function 0: hides the cursor (hide counter -1); the pointer stays.
-  void reset() { hide_counter_ = -1; }
-  // Function 1: undoes one hide; the counter never rises above 0.
-  void show_cursor() {
-    if (hide_counter_ < 0) ++hide_counter_;
-  }
-  // Function 2: hides nest, as deep as any program can nest them.
-  void hide_cursor() { --hide_counter_; }
+  void reset() { cursor_.hide_counter = -1; }
+  // Function 1.
+  void show_cursor() { cursor_.show(); }
+  // Function 2.
+  void hide_cursor() { cursor_.hide(); }
   // Function 3.
   State state() const { return state_; }
 
   // Host face.
-  void set_installed(bool installed) { installed_ = installed; }
+  void set_installed(bool installed) {
+    installed_ = installed;
+    update_direct();
+  }
+  // To call after attaching or detaching the trace.
+  void update_direct() { cursor_.direct = installed_ && !trace_.attached(); }
   bool installed() const { return installed_; }
   // Values pass to the guest unchanged: nothing clamps them to the screen.
   void set_state(State state) { state_ = state; }
   // Asked for pending input before function 3 answers (null: nobody).
   void take_input_from(HostInput* input) { input_ = input; }
-  std::int64_t hide_counter() const { return hide_counter_; }
-  bool cursor_visible() const { return installed_ && hide_counter_ == 0; }
+  std::int64_t hide_counter() const { return cursor_.hide_counter; }
+  bool cursor_visible() const { return installed_ && cursor_.hide_counter == 0; }
 
  private:
   // The interrupt's trace line for function `ax`; out of line, so that the
@@ -63,10 +72,8 @@ class MouseDriver {
 
   Trace& trace_;
   HostInput* input_ = nullptr;
+  MouseCursorState& cursor_;
   bool installed_ = true;
-  // The cursor shows while it is 0. 64 bits: no run of hides can reach a
-  // floor, so every show undoes exactly one hide.
-  std::int64_t hide_counter_ = -1;
   State state_;
 };
 

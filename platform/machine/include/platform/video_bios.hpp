@@ -18,6 +18,10 @@ class VideoBios {
   // The register entry: unpacks AH and calls the typed service below.
   Registers interrupt(Registers in);
 
+  // Functions 6 and 7 (AH = 06h or 07h) as the register entry and the
+  // guest face's direct entry run them: the trace line, then the scroll.
+  void call_scroll_window(Registers in);
+
   // Host face: the mode the BIOS reports; 3 at power-on.
   void set_mode(std::uint8_t mode) { mode_ = mode; }
   std::uint8_t mode() const { return mode_; }

@@ -9,6 +9,25 @@
 
 namespace textvid::platform {
 
+// The mouse driver's cursor state, kept in the guest face so that the
+// cursor bracket can run INT 33h functions 2 and 1 inline. The machine's
+// driver owns it and keeps `direct` true exactly while those functions
+// do nothing but change the counter (a driver installed, no trace
+// attached); otherwise they must go through the guest face's entries.
+struct MouseCursorState {
+  // Function 2: hides nest, as deep as any program can nest them.
+  void hide() { --hide_counter; }
+  // Function 1: undoes one hide; the counter never rises above 0.
+  void show() {
+    if (hide_counter < 0) ++hide_counter;
+  }
+
+  // The cursor shows while it is 0. 64 bits: no run of hides can reach a
+  // floor, so every show undoes exactly one hide.
+  std::int64_t hide_counter = -1;
+  bool direct = false;
+};
+
 // A PC as its programs see it. The host's emulated machine is one; the
 // host installs it before the module's first call.
 class Pc {
@@ -20,10 +39,18 @@ class Pc {
   // every screen access makes both, so they cost a call, not an interrupt.
   virtual void hide_mouse_cursor() = 0;
   virtual void show_mouse_cursor() = 0;
+  // INT 10h functions 6 and 7 (AH = 06h scrolls a window up, 07h down),
+  // exactly as the interrupt runs them, trace line included, but without
+  // the dispatch on vector and function or the registers returned.
+  virtual void scroll_window(Registers in) { interrupt(0x10, in); }
   virtual VideoMemory& memory() = 0;
+  MouseCursorState& mouse_cursor() { return mouse_cursor_; }
 
  protected:
   ~Pc() = default;
+
+ private:
+  MouseCursorState mouse_cursor_;
 };
 
 // The PC the module's calls reach from now on.

@@ -1,7 +1,9 @@
 // Text video memory: the 64 KiB physical window B0000h-BFFFFh.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,7 +33,22 @@ class VideoMemory {
     std::size_t before = 0;
     std::span<std::uint8_t> inside;
   };
-  Split map(FarPointer start, std::size_t length);
+  // Inline: every text run and rectangle maps its cells.
+  Split map(FarPointer start, std::size_t length) {
+    assert(start.offset + length <= 0x10000);
+    const std::uint32_t first = start.physical();
+    const std::uint32_t end = first + static_cast<std::uint32_t>(length);
+    constexpr std::uint32_t window_end = window_start + window_size;
+    const std::uint32_t inside_first = std::max(first, window_start);
+    const std::uint32_t inside_end = std::min(end, window_end);
+    Split split;
+    split.before = first < window_start ? std::min(end, window_start) - first : 0;
+    if (inside_end > inside_first) {
+      split.inside = std::span(bytes_).subspan(inside_first - window_start,
+                                               inside_end - inside_first);
+    }
+    return split;
+  }
 
   std::uint8_t read(FarPointer address);
   void write(FarPointer address, std::uint8_t byte);
