@@ -55,8 +55,6 @@ struct Eval {
 // Where an expression leaves a fresh value; empty until it needs one.
 using Temp = std::optional<Value>;
 
-using PointerStack = BlockStack<Value*>;
-
 const Value nil_value;
 
 const char* type_name(const Eval& e) {
@@ -754,10 +752,9 @@ class Interpreter final : public Roots {
   Eval native_call(const Node& n, Temp& temp) {
     const ValueStack::Mark mark = staging_.mark();
     const ValueStack::Mark literal_mark = literal_staging_.mark();
-    const PointerStack::Mark pointers_mark = pointers_.mark();
     Value* staged = staging_.push(n.count);
     Value* literals = literal_staging_.push(n.count);
-    Value** pointers = pointers_.push(n.count);
+    const std::size_t base = pointers_.size();
     for (std::uint32_t i = 0; i < n.count; ++i) {
       const NodeIndex argument = list(n, i);
       Value* pointer = &staged[i];
@@ -786,16 +783,16 @@ class Interpreter final : public Roots {
           put(staged[i], evaluate(argument, argument_temp), argument_temp, a.position);
         }
       }
-      pointers[i] = pointer;
+      pointers_.push_back(pointer);
     }
     Value& result = temp.emplace();
     try {
       binding::invoke(program_.natives[static_cast<std::size_t>(n.b)],
-                      binding::Arguments(pointers, n.count), result);
+                      binding::Arguments(pointers_.data() + base, n.count), result);
     } catch (const ArgumentError& error) {
       fail(n.position, error.what());
     }
-    pointers_.pop(pointers_mark);
+    pointers_.resize(base);
     staging_.pop(mark);
     literal_staging_.pop(literal_mark);
     if (result.is_string()) charge(n.position, result.string().size());
@@ -882,7 +879,7 @@ class Interpreter final : public Roots {
   ValueStack staging_;                 // arguments of native calls in progress
   ValueStack literal_staging_;         // their copies of string literals
   std::vector<double> numeric_stack_;  // for run_numeric
-  PointerStack pointers_;              // the argument lists native calls in progress see
+  std::vector<Value*> pointers_;
   Value* frame_ = nullptr;
   const Function* function_ = nullptr;
   Value returned_;

@@ -1,4 +1,4 @@
-// A stack of items in fixed blocks: a run of items pushed together is
+// A stack of values in fixed blocks: a run of values pushed together is
 // contiguous and never moves while it is on the stack, so a pointer into
 // it stays valid while more is pushed above it.
 #pragma once
@@ -11,8 +11,7 @@
 
 namespace textvid::script {
 
-template <class Item>
-class BlockStack {
+class ValueStack {
  public:
   static constexpr std::size_t block_size = 4096;  // more than any run pushed at once
 
@@ -21,23 +20,23 @@ class BlockStack {
     std::size_t used = 0;
   };
 
-  BlockStack() { blocks_.push_back(std::make_unique<Item[]>(block_size)); }
+  ValueStack() { blocks_.push_back(std::make_unique<binding::Value[]>(block_size)); }
 
   Mark mark() const { return {block_, used_}; }
 
-  // `count` items, contiguous; they hold whatever they held when last
-  // popped (value-initialised at first).
-  Item* push(std::size_t count) {
+  // `count` values, contiguous; they hold whatever they held when last
+  // popped (NIL at first).
+  binding::Value* push(std::size_t count) {
     if (used_ + count > block_size) {
       ++block_;
       used_ = 0;
       if (block_ == blocks_.size()) {
-        blocks_.push_back(std::make_unique<Item[]>(block_size));
+        blocks_.push_back(std::make_unique<binding::Value[]>(block_size));
       }
     }
-    Item* items = blocks_[block_].get() + used_;
+    binding::Value* values = blocks_[block_].get() + used_;
     used_ += count;
-    return items;
+    return values;
   }
 
   void pop(Mark mark) {
@@ -45,7 +44,7 @@ class BlockStack {
     used_ = mark.used;
   }
 
-  // Every item ever pushed, popped or not.
+  // Every value ever pushed, popped or not.
   template <class Visit>
   void for_each(Visit visit) const {
     for (const auto& block : blocks_) {
@@ -54,11 +53,9 @@ class BlockStack {
   }
 
  private:
-  std::vector<std::unique_ptr<Item[]>> blocks_;
+  std::vector<std::unique_ptr<binding::Value[]>> blocks_;
   std::size_t block_ = 0;
   std::size_t used_ = 0;
 };
-
-using ValueStack = BlockStack<binding::Value>;
 
 }  // namespace textvid::script
