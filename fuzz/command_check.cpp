@@ -179,7 +179,7 @@ std::optional<std::string> check_command(std::string_view input, const std::stri
   std::map<std::string, std::optional<FileKey>> keys;  // of the files before
   for (const auto& [name, bytes] : before.files) keys[name] = key_of((folder / name).string());
   int status = -1;
-  std::optional<FileKey> output, trace;
+  std::optional<FileKey> output, trace, recording;
   try {
     const InFolder in_folder(folder);
     const Redirect in(STDIN_FILENO, standard_input, O_RDONLY);
@@ -193,6 +193,7 @@ std::optional<std::string> check_command(std::string_view input, const std::stri
       options = given;
       if (given.output_path && *given.output_path != "-") output = key_of(*given.output_path);
       if (given.trace_path && *given.trace_path != "-") trace = key_of(*given.trace_path);
+      if (given.record_path && *given.record_path != "-") recording = key_of(*given.record_path);
     });
     std::fflush(stdout);
   } catch (const std::exception& error) {
@@ -202,14 +203,15 @@ std::optional<std::string> check_command(std::string_view input, const std::stri
 
   const Snapshot after = snapshot(folder);
   const std::set<std::string> may_appear = {entry_name(options ? options->output_path : std::nullopt),
-                                            entry_name(options ? options->trace_path : std::nullopt)};
+                                            entry_name(options ? options->trace_path : std::nullopt),
+                                            entry_name(options ? options->record_path : std::nullopt)};
   for (const std::string& name : after.names) {
     if (!before.names.contains(name) && !may_appear.contains(name)) return "a file was left behind: " + name;
   }
   for (const auto& [name, bytes] : before.files) {
     const bool is_output = output && keys[name] == output;
-    const bool is_trace = trace && keys[name] == trace;
-    if ((is_output && status == 0) || is_trace) continue;
+    const bool is_trace_or_recording = (trace && keys[name] == trace) || (recording && keys[name] == recording);
+    if ((is_output && status == 0) || is_trace_or_recording) continue;
     const auto now = after.files.find(name);
     if (now == after.files.end() || now->second != bytes) {
       return (is_output ? "the --output file changed after exit status " + std::to_string(status) + ": "

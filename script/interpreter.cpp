@@ -731,12 +731,24 @@ class Interpreter final : public Roots {
     return &globals_[static_cast<std::size_t>(reference.a)];
   }
 
+  // A number argument goes into its staged slot in place when the slot
+  // already holds one (the same call's last run left it), so a call in a
+  // loop neither evaluates nor converts a number literal.
+  static void stage_number(Value& slot, double number) {
+    if (double* held = slot.if_number()) {
+      *held = number;
+    } else {
+      slot = Value(number);
+    }
+  }
+
   // Arguments: a variable lends its own slot (a function may write into its
   // string in place); a string literal is copied fresh into a value of its
   // own; `@name` passes a reference to the variable; an empty argument is
-  // missing; anything else passes its result, staged. Literal copies are
-  // staged apart and only ever hold strings, so they keep their room from
-  // call to call and a call in a loop allocates nothing.
+  // missing; a number literal and anything else pass their value, staged.
+  // Literal copies are staged apart and only ever hold strings, so they
+  // keep their room from call to call and a call in a loop allocates
+  // nothing.
   Eval native_call(const Node& n, Temp& temp) {
     const ValueStack::Mark mark = staging_.mark();
     const ValueStack::Mark literal_mark = literal_staging_.mark();
@@ -750,7 +762,9 @@ class Interpreter final : public Roots {
         pointer = nullptr;
       } else {
         const Node& a = node(argument);
-        if (a.kind == NodeKind::reference) {
+        if (a.kind == NodeKind::number) {
+          stage_number(staged[i], program_.numbers[static_cast<std::size_t>(a.a)]);
+        } else if (a.kind == NodeKind::reference) {
           staged[i] = Value(binding::Reference{referenced(a)});
         } else if (a.kind == NodeKind::global) {
           pointer = &globals_[static_cast<std::size_t>(a.a)];

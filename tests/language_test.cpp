@@ -189,6 +189,9 @@ TEST_F(Language, RuntimeFunctions) {
        ".T. .T. .F. .T. .F. .T. .F."},
       {"? VALTYPE(1), VALTYPE(\"\"), VALTYPE(.T.), VALTYPE(NIL), VALTYPE({})", "N C L U A"},
       {"? ABS(-2.5), ABS(3), MIN(2, -1), MAX(2, -1)", "2.5 3 -1 2"},
+      // A number literal reuses an argument slot that last held a string
+      // or an array.
+      {"? VALTYPE(UPPER(\"ab\")), INT(7.9), LEN(ARRAY(2)), MAX(3, 1)", "C 7 2 3"},
       {"? ROUND(2.456, 2), ROUND(-2.5, 0), ROUND(1250, -2), ROUND(2.5, 0), ROUND(7, -3)",
        "2.46 -3 1300 3 0"},
       {"? LEN(TIME()), SUBSTR(TIME(), 3, 1), SECONDS() >= 0 .AND. SECONDS() < 86400", "8 : .T."},

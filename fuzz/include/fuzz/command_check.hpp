@@ -21,9 +21,9 @@ namespace textvid::fuzz {
 // Runs the command on `input` in a fresh folder under `scratch` (which
 // must exist), headless, with at most 64 statements and 1 MiB of script
 // and of trace, standard output going nowhere. The command must exit with
-// 0, 1 or 2; leave no file behind but the --output and --trace it names;
-// change no file but those; and, unless it exits with 0, leave the
-// --output file as it was. Returns how it failed to, or nothing.
+// 0, 1 or 2; leave no file behind but the --output, --trace and --record
+// it names; change no file but those; and, unless it exits with 0, leave
+// the --output file as it was. Returns how it failed to, or nothing.
 std::optional<std::string> check_command(std::string_view input, const std::string& scratch);
 
 }  // namespace textvid::fuzz
