@@ -15,30 +15,27 @@ extern "C" {
 #include <string>
 
 #include "benchmarks.hpp"
-#include "script_host.hpp"
 #include "cases.hpp"
 #include "script/interpreter.hpp"
 #include "script/load.hpp"
 #include "script/script_error.hpp"
+#include "script_host.hpp"
 #include "video/text_run.hpp"
 
 namespace textvid::bench {
 namespace {
 
 std::string textvid_loop() {
-  return "text := \"" + sample_text(formatted_chars) + "\"\n" +
-         "FOR i := 1 TO " + std::to_string(loop_calls) + "\n" +
-         "  SHOWFORMAT(0, 0, text, " + std::to_string(text_cells) + ", " +
-         std::to_string(attribute) + ")\n" +
-         "NEXT\n";
+  return "text := \"" + sample_text(formatted_chars) + "\"\n" + "FOR i := 1 TO " +
+         std::to_string(loop_calls) + "\n" + "  SHOWFORMAT(0, 0, text, " +
+         std::to_string(text_cells) + ", " + std::to_string(attribute) + ")\n" + "NEXT\n";
 }
 
 std::string lua_loop() {
   return "local showformat, text = ...\n"
-         "for i = 1, " + std::to_string(loop_calls) + " do\n" +
-         "  showformat(0, 0, text, " + std::to_string(text_cells) + ", " +
-         std::to_string(attribute) + ")\n" +
-         "end\n";
+         "for i = 1, " +
+         std::to_string(loop_calls) + " do\n" + "  showformat(0, 0, text, " +
+         std::to_string(text_cells) + ", " + std::to_string(attribute) + ")\n" + "end\n";
 }
 
 // SHOWFORMAT(row, column, text, width, attribute) for Lua. Its arguments

@@ -100,14 +100,14 @@ static_assert(std::ranges::all_of(shapes, [](Shape s) {
 
 inline std::string shape_name(std::string_view function, Shape shape,
                               std::string_view implementation) {
-  return std::string(shape_group) + '/' + std::string(function) + ' ' +
-         std::to_string(shape.rows) + 'x' + std::to_string(shape.columns) + '/' +
-         std::string(implementation);
+  return std::string(shape_group) + '/' + std::string(function) + ' ' + std::to_string(shape.rows) +
+         'x' + std::to_string(shape.columns) + '/' + std::string(implementation);
 }
 
 // Printable text of `length` characters, the same for every implementation.
 inline std::string sample_text(int length) {
-  static constexpr std::string_view line = "Rex, 4 y, labrador: vaccination due 12/03, owner J. Smith ";
+  static constexpr std::string_view line =
+      "Rex, 4 y, labrador: vaccination due 12/03, owner J. Smith ";
   std::string text;
   while (static_cast<int>(text.size()) < length) text += line;
   text.resize(static_cast<std::size_t>(length));

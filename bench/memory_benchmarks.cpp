@@ -103,12 +103,10 @@ void register_memory_benchmarks() {
   // copy moves it.
   add(cases::box_attr.name(memory), screen_cells,
       [](Cell* screen, Cell*) { recolour(screen, 1, screen_cells); });
-  add(cases::savescr.name(memory), screen_cells, [](Cell* screen, Cell* buffer) {
-    std::memcpy(buffer, screen, sizeof(Cell) * screen_cells);
-  });
-  add(cases::restscr.name(memory), screen_cells, [](Cell* screen, Cell* buffer) {
-    std::memcpy(screen, buffer, sizeof(Cell) * screen_cells);
-  });
+  add(cases::savescr.name(memory), screen_cells,
+      [](Cell* screen, Cell* buffer) { std::memcpy(buffer, screen, sizeof(Cell) * screen_cells); });
+  add(cases::restscr.name(memory), screen_cells,
+      [](Cell* screen, Cell* buffer) { std::memcpy(screen, buffer, sizeof(Cell) * screen_cells); });
   add(cases::facescroll.name(memory), screen_cells, [](Cell* screen, Cell*) {
     const int kept = screen_cells - screen_columns;
     std::memmove(screen, screen + screen_columns, sizeof(Cell) * kept);
@@ -127,13 +125,14 @@ void register_memory_benchmarks() {
 
   for (const int cells : sweep_cells) {
     const int rows = cells / sweep_columns;
-    add(sweep_name("SAVESCR", cells, memory), cells, [rows](Cell* screen, Cell* buffer) {
-      save_rows(screen, buffer, rows, sweep_columns);
-    });
+    add(sweep_name("SAVESCR", cells, memory), cells,
+        [rows](Cell* screen, Cell* buffer) { save_rows(screen, buffer, rows, sweep_columns); });
     add(sweep_name("BOX_ATTR", cells, memory), cells,
         [rows](Cell* screen, Cell*) { recolour(screen, rows, sweep_columns); });
     add(sweep_name("SHOWFORMAT", cells, memory), cells,
-        [text = sample_text(cells / 2), cells](Cell* screen, Cell*) { write_text(screen, text, cells); });
+        [text = sample_text(cells / 2), cells](Cell* screen, Cell*) {
+          write_text(screen, text, cells);
+        });
   }
 }
 

@@ -63,10 +63,10 @@ void register_module_benchmarks(const EmulatedPc& pc) {
 
   for (const Shape shape : shapes) {
     const std::vector<Value> area = rectangle(shape.rows, shape.columns);
-    add(shape_name("SAVESCR", shape, module), pc.prepare("SAVESCR", with(area, values(screen_buffer))),
-        screen_cells);
-    add(shape_name("BOX_ATTR", shape, module), pc.prepare("BOX_ATTR", with(area, values(attribute))),
-        screen_cells);
+    add(shape_name("SAVESCR", shape, module),
+        pc.prepare("SAVESCR", with(area, values(screen_buffer))), screen_cells);
+    add(shape_name("BOX_ATTR", shape, module),
+        pc.prepare("BOX_ATTR", with(area, values(attribute))), screen_cells);
     add(shape_name("BOX with fill", shape, module),
         pc.prepare("BOX", with(area, values("+-+|+-+|#", attribute))), screen_cells);
   }

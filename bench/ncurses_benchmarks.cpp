@@ -37,8 +37,8 @@ void add(const std::string& name, int cells, Operation operation) {
 // wborder in the module's frame characters and attribute.
 bool frame(WINDOW* window) {
   const chtype a = CursesScreen::attribute();
-  return wborder(window, '|' | a, '|' | a, '-' | a, '-' | a, '+' | a, '+' | a, '+' | a,
-                 '+' | a) == OK;
+  return wborder(window, '|' | a, '|' | a, '-' | a, '-' | a, '+' | a, '+' | a, '+' | a, '+' | a) ==
+         OK;
 }
 
 }  // namespace

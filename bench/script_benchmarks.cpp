@@ -15,11 +15,11 @@ extern "C" {
 #include <string>
 
 #include "benchmarks.hpp"
-#include "script_host.hpp"
 #include "cases.hpp"
 #include "script/interpreter.hpp"
 #include "script/load.hpp"
 #include "script/script_error.hpp"
+#include "script_host.hpp"
 #include "script_programs.hpp"
 
 namespace textvid::bench {

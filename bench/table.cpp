@@ -35,8 +35,8 @@ std::string row(const std::vector<std::string>& cells) {
 using Key = std::pair<std::string, std::string>;  // group, case
 
 struct Layout {
-  std::vector<Key> cases;                  // module cases, as first measured
-  std::vector<std::string> baselines;      // other implementations, likewise
+  std::vector<Key> cases;              // module cases, as first measured
+  std::vector<std::string> baselines;  // other implementations, likewise
   std::map<std::pair<Key, std::string>, const Measurement*> by_implementation;
 };
 
@@ -147,8 +147,8 @@ std::string spread_line(const Layout& layout, const std::string& function,
                      figure(max_shape_spread) + ": " + verdict(spread <= max_shape_spread);
   std::vector<const Measurement*> memory;
   for (const Measurement* module : shapes) {
-    const auto found =
-        layout.by_implementation.find({{module->group, module->label}, std::string(memory_implementation)});
+    const auto found = layout.by_implementation.find(
+        {{module->group, module->label}, std::string(memory_implementation)});
     if (found != layout.by_implementation.end() && !std::isnan(found->second->ns_per_op) &&
         found->second->process_run == module->process_run) {
       memory.push_back(found->second);
@@ -198,8 +198,9 @@ std::string render_table(const std::vector<Measurement>& measurements) {
                       (fewest == most ? std::to_string(most)
                                       : std::to_string(fewest) + " to " + std::to_string(most)) +
                       " repetitions run in random order";
-  std::string text = "CPU time per operation in ns, " + repetitions +
-                     "; ÷x is the module's time over x's, both measured in the same process run.\n\n";
+  std::string text =
+      "CPU time per operation in ns, " + repetitions +
+      "; ÷x is the module's time over x's, both measured in the same process run.\n\n";
   std::vector<std::string> header{"group", "case", "cells", "module", "ns/cell"};
   for (const std::string& baseline : layout.baselines) {
     header.push_back(baseline);
@@ -221,7 +222,7 @@ std::string render_table(const std::vector<Measurement>& measurements) {
       const auto found = layout.by_implementation.find({key, baseline});
       const Measurement* other = found != layout.by_implementation.end() ? found->second : nullptr;
       cells.push_back(other != nullptr ? figure(other->ns_per_op) : "");
-      cells.push_back(other == nullptr                            ? ""
+      cells.push_back(other == nullptr                           ? ""
                       : other->process_run != module.process_run ? "other run"
                                                                  : figure(ratio(module, other)));
     }

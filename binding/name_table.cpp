@@ -12,8 +12,8 @@ std::string NameTable::key_of(std::string_view name) {
 
 void NameTable::add(std::string_view name, NativeFunction function) {
   std::string key = key_of(name);
-  auto same = std::find_if(slots_.begin(), slots_.end(),
-                           [&](const Slot& slot) { return slot.key == key; });
+  auto same =
+      std::find_if(slots_.begin(), slots_.end(), [&](const Slot& slot) { return slot.key == key; });
   if (same != slots_.end()) {
     same->function = function;
   } else {

@@ -25,9 +25,9 @@ std::optional<char32_t> next_utf8(std::string_view text, std::size_t& position) 
   const std::size_t start = position++;
   if (lead < 0x80) return lead;
   const std::size_t length = lead >= 0xF0 && lead < 0xF5 ? 4
-                             : lead >= 0xE0               ? 3
-                             : lead >= 0xC2               ? 2
-                                                          : 0;
+                             : lead >= 0xE0              ? 3
+                             : lead >= 0xC2              ? 2
+                                                         : 0;
   if (length == 0 || lead >= 0xF5 || start + length > text.size()) return std::nullopt;
   char32_t c = lead & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) {

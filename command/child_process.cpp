@@ -19,7 +19,8 @@ using Clock = std::chrono::steady_clock;
 std::string this_executable() {
   char path[PATH_MAX];
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) throw std::runtime_error(std::string("cannot find this executable: ") + std::strerror(errno));
+  if (length <= 0)
+    throw std::runtime_error(std::string("cannot find this executable: ") + std::strerror(errno));
   return std::string(path, static_cast<std::size_t>(length));
 }
 
@@ -39,14 +40,17 @@ struct Running {
 pid_t start(const std::string& executable, const ChildRun& run) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(executable.c_str()));
-  for (const std::string& argument : run.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : run.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   const int out = open_output(run.stdout_path);
   const int err = open_output(run.stderr_path);
   const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   const pid_t pid = ::fork();
   if (pid == 0) {  // only async-signal-safe calls from here on
-    if (::chdir(run.folder.c_str()) != 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) _exit(127);
+    if (::chdir(run.folder.c_str()) != 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+        ::dup2(err, 2) < 0)
+      _exit(127);
     ::execv(argv[0], argv.data());
     _exit(127);
   }

@@ -17,9 +17,9 @@ struct ChildRun {
 };
 
 struct ChildEnd {
-  int status = -1;        // the exit status; -1 when it did not exit
-  int signal = 0;         // the signal that ended it, or 0
-  bool timed_out = false; // killed after the time limit
+  int status = -1;         // the exit status; -1 when it did not exit
+  int signal = 0;          // the signal that ended it, or 0
+  bool timed_out = false;  // killed after the time limit
   std::chrono::duration<double> took{};
 };
 

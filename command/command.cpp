@@ -22,8 +22,10 @@ void refuse_to_overwrite(const Options& options, const std::optional<FileId>& sc
     return path && *path != "-" ? file_id(*path) : std::nullopt;
   };
   const auto output = id(options.output_path), trace = id(options.trace_path);
-  if (script && output == script) throw UsageError("--output " + *options.output_path + " is the script");
-  if (script && trace == script) throw UsageError("--trace " + *options.trace_path + " is the script");
+  if (script && output == script)
+    throw UsageError("--output " + *options.output_path + " is the script");
+  if (script && trace == script)
+    throw UsageError("--trace " + *options.trace_path + " is the script");
   if (script && id(options.record_path) == script) {
     throw UsageError("--record " + *options.record_path + " is the script");
   }
@@ -37,13 +39,11 @@ int run(const Options& options) {
   switch (options.action) {
     case Action::help: std::fputs(help_text, stdout); return 0;
     case Action::version: std::printf("textvid %s\n", version); return 0;
-    case Action::demo:
-      return run_session(options, "demo.prg", std::string(demo_script()));
+    case Action::demo: return run_session(options, "demo.prg", std::string(demo_script()));
     case Action::check:
     case Action::run: break;
   }
-  const ScriptFile script =
-      read_script(options.script_path, options.max_script_bytes);
+  const ScriptFile script = read_script(options.script_path, options.max_script_bytes);
   const std::string name = display_name(options.script_path);
   if (options.action == Action::check) return check_script(options, name, script.bytes);
   refuse_to_overwrite(options, script.id);
@@ -52,7 +52,8 @@ int run(const Options& options) {
 
 }  // namespace
 
-int run_command(const std::vector<std::string>& arguments, const std::function<void(Options&)>& adjust) {
+int run_command(const std::vector<std::string>& arguments,
+                const std::function<void(Options&)>& adjust) {
   try {
     Options options = parse_options(arguments);
     if (adjust) adjust(options);

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "display/page_dump.hpp"
 #include "command/options.hpp"
+#include "display/page_dump.hpp"
 
 namespace textvid::command {
 

@@ -17,7 +17,9 @@ class HeadlessConsole : public script::Console {
  public:
   // `on_inkey` is called as each INKEY begins: a recording's clock.
   HeadlessConsole(std::vector<int> keys, std::function<void()> on_inkey)
-      : keys_(std::move(keys)), on_inkey_(std::move(on_inkey)), out_("-", stdout, "standard output") {}
+      : keys_(std::move(keys)),
+        on_inkey_(std::move(on_inkey)),
+        out_("-", stdout, "standard output") {}
 
   // Throws FileError when standard output takes no more.
   void print_line(std::string_view text) override {

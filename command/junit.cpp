@@ -46,13 +46,14 @@ std::string junit_xml(const std::vector<CaseResult>& results) {
     seconds += result.seconds;
   }
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<testsuites tests=\"" + std::to_string(results.size()) + "\" failures=\"" + std::to_string(failures) +
-         "\" time=\"" + seconds_text(seconds) + "\">\n";
-  out += "  <testsuite name=\"textvid test\" tests=\"" + std::to_string(results.size()) + "\" failures=\"" +
-         std::to_string(failures) + "\" errors=\"0\" time=\"" + seconds_text(seconds) + "\">\n";
+  out += "<testsuites tests=\"" + std::to_string(results.size()) + "\" failures=\"" +
+         std::to_string(failures) + "\" time=\"" + seconds_text(seconds) + "\">\n";
+  out += "  <testsuite name=\"textvid test\" tests=\"" + std::to_string(results.size()) +
+         "\" failures=\"" + std::to_string(failures) + "\" errors=\"0\" time=\"" +
+         seconds_text(seconds) + "\">\n";
   for (const CaseResult& result : results) {
-    out += "    <testcase classname=\"" + escaped(result.suite) + "\" name=\"" + escaped(result.name) + "\" time=\"" +
-           seconds_text(result.seconds) + "\"";
+    out += "    <testcase classname=\"" + escaped(result.suite) + "\" name=\"" +
+           escaped(result.name) + "\" time=\"" + seconds_text(result.seconds) + "\"";
     if (result.failure.empty()) {
       out += "/>\n";
       continue;

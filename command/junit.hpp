@@ -7,8 +7,8 @@
 namespace textvid::command {
 
 struct CaseResult {
-  std::string suite;    // the script's folder
-  std::string name;     // the script's file name
+  std::string suite;  // the script's folder
+  std::string name;   // the script's file name
   double seconds = 0;
   std::string failure;  // what differed; empty when it passed
 };

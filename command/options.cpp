@@ -13,8 +13,8 @@ namespace {
 // suffix K, M or G multiplies it by 1024, 1024^2 or 1024^3. The digits are
 // read as an unsigned magnitude, so no sign is read twice and nothing
 // overflows before the range check.
-long long parse_number(std::string_view text, long long low, long long high, const std::string& option,
-                       bool sizes = false) {
+long long parse_number(std::string_view text, long long low, long long high,
+                       const std::string& option, bool sizes = false) {
   std::string_view digits = text;
   const bool negative = digits.starts_with('-');
   if (negative) digits.remove_prefix(1);
@@ -32,8 +32,10 @@ long long parse_number(std::string_view text, long long low, long long high, con
     }
   }
   std::uint64_t magnitude = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
-  if (digits.empty() || end != digits.data() + digits.size() || error == std::errc::invalid_argument) {
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+  if (digits.empty() || end != digits.data() + digits.size() ||
+      error == std::errc::invalid_argument) {
     throw UsageError(option + " takes a whole number, not '" + std::string(text) + "'");
   }
   // The magnitude is checked against the range's bound of the same sign
@@ -43,7 +45,7 @@ long long parse_number(std::string_view text, long long low, long long high, con
   const bool fits = error == std::errc() && magnitude <= bound / unit;
   const std::uint64_t scaled = fits ? magnitude * unit : 0;
   // -(scaled - 1) - 1 is -scaled without forming +2^63 on the way.
-  const long long value = !negative    ? static_cast<long long>(scaled)
+  const long long value = !negative     ? static_cast<long long>(scaled)
                           : scaled == 0 ? 0
                                         : -static_cast<long long>(scaled - 1) - 1;
   if (!fits || value < low || value > high) {
@@ -75,7 +77,8 @@ DumpFormat dump_format(std::string_view text) {
   if (text == "screen") return DumpFormat::screen;
   if (text == "png") return DumpFormat::png;
   if (text == "none") return DumpFormat::none;
-  throw UsageError("--dump takes text, hex, ansi, screen, png or none, not '" + std::string(text) + "'");
+  throw UsageError("--dump takes text, hex, ansi, screen, png or none, not '" + std::string(text) +
+                   "'");
 }
 
 class Parser {
@@ -151,10 +154,12 @@ class Parser {
       return;
     }
     if (name == "--max-script-size") {
-      options_.max_script_bytes = static_cast<std::uint64_t>(parse_number(value(), 0, 1LL << 30, name, true));
+      options_.max_script_bytes =
+          static_cast<std::uint64_t>(parse_number(value(), 0, 1LL << 30, name, true));
       return;
     }
-    if (options_.action == Action::check) throw UsageError("check takes only --encoding and --max-script-size");
+    if (options_.action == Action::check)
+      throw UsageError("check takes only --encoding and --max-script-size");
 
     if (name == "--headless") {
       flag();
@@ -170,8 +175,8 @@ class Parser {
       const auto parts = split(text, ',');
       if (parts.size() != 3) throw UsageError("--mouse takes X,Y,BUTTONS, not '" + text + "'");
       options_.mouse_installed = true;
-      options_.mouse = {.buttons = word(parts[2], name), .x = word(parts[0], name),
-                        .y = word(parts[1], name)};
+      options_.mouse = {
+          .buttons = word(parts[2], name), .x = word(parts[0], name), .y = word(parts[1], name)};
     } else if (name == "--no-mouse") {
       flag();
       options_.mouse_installed = false;
@@ -193,9 +198,11 @@ class Parser {
     } else if (name == "--max-steps") {
       options_.max_steps = static_cast<std::uint64_t>(parse_number(value(), 1, 1LL << 62, name));
     } else if (name == "--max-memory") {
-      options_.max_memory = static_cast<std::uint64_t>(parse_number(value(), 1 << 20, 1LL << 40, name, true));
+      options_.max_memory =
+          static_cast<std::uint64_t>(parse_number(value(), 1 << 20, 1LL << 40, name, true));
     } else if (name == "--max-trace-size") {
-      options_.max_trace_bytes = static_cast<std::uint64_t>(parse_number(value(), 0, 1LL << 62, name, true));
+      options_.max_trace_bytes =
+          static_cast<std::uint64_t>(parse_number(value(), 0, 1LL << 62, name, true));
     } else {
       throw UsageError("unknown option " + name);
     }
@@ -208,9 +215,7 @@ class Parser {
 
 }  // namespace
 
-Options parse_options(const std::vector<std::string>& arguments) {
-  return Parser(arguments).run();
-}
+Options parse_options(const std::vector<std::string>& arguments) { return Parser(arguments).run(); }
 
 const char* const help_text = R"(usage:
   textvid run [options] SCRIPT   run SCRIPT (- for standard input)

@@ -50,7 +50,8 @@ OutputFile::OutputFile(const std::string& path, std::FILE* standard, const std::
     temporary_.clear();
     fail(errno);
   }
-  file_ = ::fchmod(fd, permissions_for(exists ? &existing : nullptr)) == 0 ? ::fdopen(fd, "wb") : nullptr;
+  file_ = ::fchmod(fd, permissions_for(exists ? &existing : nullptr)) == 0 ? ::fdopen(fd, "wb")
+                                                                           : nullptr;
   if (file_ == nullptr) {
     const int error = errno;
     ::close(fd);

@@ -11,8 +11,10 @@ Recording::Recording(const std::string& path) : file_(path, stdout, "standard ou
 }
 
 void Recording::frame(display::Page page, int mode, double seconds) {
-  const std::optional<display::Page> before = shown_mode_ ? std::optional<display::Page>(shown_) : std::nullopt;
-  const std::string changes = display::screen_changes(before, shown_mode_.value_or(mode), page, mode);
+  const std::optional<display::Page> before =
+      shown_mode_ ? std::optional<display::Page>(shown_) : std::nullopt;
+  const std::string changes =
+      display::screen_changes(before, shown_mode_.value_or(mode), page, mode);
   std::copy(page.begin(), page.end(), shown_.begin());
   shown_mode_ = mode;
   if (!changes.empty()) file_.write(display::cast_event(seconds, changes));

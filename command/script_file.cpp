@@ -47,7 +47,8 @@ ScriptFile read_script(const std::string& path, std::uint64_t max_bytes) {
   // One byte past the limit tells a file of exactly max_bytes from a longer one.
   while (script.bytes.size() <= max_bytes) {
     const std::size_t used = script.bytes.size();
-    const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_bytes, max_bytes + 1 - used));
+    const std::size_t room =
+        static_cast<std::size_t>(std::min<std::uint64_t>(chunk_bytes, max_bytes + 1 - used));
     script.bytes.resize(used + room);
     const ssize_t got = ::read(in.get(), script.bytes.data() + used, room);
     if (got < 0 && errno == EINTR) {

@@ -69,11 +69,13 @@ int run_session(const Options& options, const std::string& file, const std::stri
     const auto started = std::chrono::steady_clock::now();
     double headless_seconds = 0;
     auto now = [&] {
-      return live ? std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
-                  : headless_seconds;
+      return live
+                 ? std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
+                 : headless_seconds;
     };
     auto record = [&] {
-      if (recording) recording->frame(machine.video().displayed_page(), machine.video().mode(), now());
+      if (recording)
+        recording->frame(machine.video().displayed_page(), machine.video().mode(), now());
     };
     // The last frame a step after the last INKEY; the file put in place.
     auto finish_recording = [&] {
@@ -86,13 +88,17 @@ int run_session(const Options& options, const std::string& file, const std::stri
     try {
       if (live) {
         term::FrameWatcher drawn;
-        if (recording) drawn = [&](display::Page page, int mode) { recording->frame(page, mode, now()); };
-        term::run_live(machine, [&](script::Console& terminal) {
-          TraceCheckingConsole console(terminal, traced);
-          script::run(program, console,
-                      {.max_steps = options.max_steps, .max_memory = options.max_memory});
-          return 0;
-        }, drawn);
+        if (recording)
+          drawn = [&](display::Page page, int mode) { recording->frame(page, mode, now()); };
+        term::run_live(
+            machine,
+            [&](script::Console& terminal) {
+              TraceCheckingConsole console(terminal, traced);
+              script::run(program, console,
+                          {.max_steps = options.max_steps, .max_memory = options.max_memory});
+              return 0;
+            },
+            drawn);
       } else {
         HeadlessConsole headless(options.keys, [&] {
           headless_seconds += Recording::headless_step_seconds;
@@ -114,7 +120,9 @@ int run_session(const Options& options, const std::string& file, const std::stri
     }
     if (trace) trace->check();  // before any dump reaches standard output
     finish_recording();
-    if (dump) dump->write(dump_bytes(machine.video().displayed_page(), machine.video().mode(), options.dump));
+    if (dump)
+      dump->write(
+          dump_bytes(machine.video().displayed_page(), machine.video().mode(), options.dump));
     // The dump's file last: whenever the status is not 0, --output is as it was.
     if (trace) trace->commit();
     if (dump) dump->commit();
@@ -122,7 +130,8 @@ int run_session(const Options& options, const std::string& file, const std::stri
   } catch (const script::ScriptError& error) {  // from loading
     report(error.what());
     return 1;
-  } catch (const std::runtime_error& error) {  // a file, a picture, a terminal the live view cannot drive
+  } catch (const std::runtime_error&
+               error) {  // a file, a picture, a terminal the live view cannot drive
     report("textvid: " + std::string(error.what()));
     return 2;
   }

@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "child_process.hpp"
-#include "junit.hpp"
 #include "command/options.hpp"
-#include "whole_file.hpp"
+#include "junit.hpp"
 #include "test_script.hpp"
 #include "test_verdict.hpp"
+#include "whole_file.hpp"
 
 namespace textvid::command {
 namespace {
@@ -38,10 +38,12 @@ struct TestOptions {
 
 // A whole number from 1 to `most`, in decimal digits only.
 int count(const std::string& option, const std::string& text, int most) {
-  const bool digits = !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+  const bool digits = !text.empty() && text.size() <= 9 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
   const int number = digits ? std::stoi(text) : 0;
   if (number < 1 || number > most) {
-    throw UsageError(option + " takes a number from 1 to " + std::to_string(most) + ", not '" + text + "'");
+    throw UsageError(option + " takes a number from 1 to " + std::to_string(most) + ", not '" +
+                     text + "'");
   }
   return number;
 }
@@ -81,7 +83,8 @@ TestOptions parse_test_options(const std::vector<std::string>& arguments) {
     }
   }
   if (options.paths.empty()) options.paths.push_back(".");
-  if (options.jobs == 0) options.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+  if (options.jobs == 0)
+    options.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
   return options;
 }
 
@@ -128,7 +131,8 @@ Planned plan(const TestScript& script, const fs::path& scratch, std::size_t inde
                    fs::exists(script.expected(".trace"))};
   try {
     const std::vector<std::string> words = script_options(script.shown, read_script(script));
-    planned.run.arguments = {"run", "--headless", "--dump", "screen", "--output", planned.files.screen};
+    planned.run.arguments = {"run",    "--headless", "--dump",
+                             "screen", "--output",   planned.files.screen};
     if (planned.files.traced) {
       planned.run.arguments.insert(planned.run.arguments.end(), {"--trace", planned.files.trace});
     }
@@ -149,7 +153,10 @@ Planned plan(const TestScript& script, const fs::path& scratch, std::size_t inde
 class Report {
  public:
   Report(const std::vector<TestScript>& scripts, std::vector<Verdict>& verdicts)
-      : scripts_(scripts), verdicts_(verdicts), done_(scripts.size(), false), terminal_(::isatty(1) == 1) {}
+      : scripts_(scripts),
+        verdicts_(verdicts),
+        done_(scripts.size(), false),
+        terminal_(::isatty(1) == 1) {}
 
   void finished(std::size_t index) {
     done_[index] = true;
@@ -165,7 +172,8 @@ class Report {
  private:
   void print(std::size_t index) {
     const Verdict& verdict = verdicts_[index];
-    for (const std::string& written : verdict.written) std::printf("%s: %s\n", scripts_[index].shown.c_str(), written.c_str());
+    for (const std::string& written : verdict.written)
+      std::printf("%s: %s\n", scripts_[index].shown.c_str(), written.c_str());
     if (verdict.failure.empty()) return;
     std::printf("FAIL %s\n", scripts_[index].shown.c_str());
     std::istringstream lines(verdict.failure);
@@ -199,7 +207,8 @@ int run_tests(const TestOptions& options) {
     }
   }
 
-  const VerdictSettings settings{options.update, options.picture_folder, options.time_limit_seconds};
+  const VerdictSettings settings{options.update, options.picture_folder,
+                                 options.time_limit_seconds};
   std::vector<Verdict> verdicts(scripts.size());
   std::vector<CaseResult> results(scripts.size());
   Report report(scripts, verdicts);

@@ -13,11 +13,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // Set by the test itself: where the screen, output and trace go.
-constexpr std::array<std::string_view, 4> options_of_the_test = {"--dump", "--output", "--trace", "--record"};
+constexpr std::array<std::string_view, 4> options_of_the_test = {"--dump", "--output", "--trace",
+                                                                 "--record"};
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -28,7 +30,8 @@ std::vector<TestScript> find_test_scripts(const std::vector<std::string>& paths)
   for (const std::string& given : paths) {
     std::error_code error;
     if (fs::is_directory(given, error)) {
-      for (fs::recursive_directory_iterator entry(given, error), end; !error && entry != end; entry.increment(error)) {
+      for (fs::recursive_directory_iterator entry(given, error), end; !error && entry != end;
+           entry.increment(error)) {
         if (entry->path().extension() == ".prg" && entry->is_regular_file()) {
           scripts.push_back({entry->path(), entry->path().lexically_normal().string(),
                              entry->path().lexically_relative(given).string()});
@@ -36,15 +39,18 @@ std::vector<TestScript> find_test_scripts(const std::vector<std::string>& paths)
       }
       if (error) throw UsageError("cannot read the folder " + given + ": " + error.message());
     } else if (fs::is_regular_file(given, error) && fs::path(given).extension() == ".prg") {
-      scripts.push_back({given, fs::path(given).lexically_normal().string(), fs::path(given).filename().string()});
+      scripts.push_back({given, fs::path(given).lexically_normal().string(),
+                         fs::path(given).filename().string()});
     } else {
       throw UsageError(given + " is neither a folder nor a NAME.prg file");
     }
   }
-  std::sort(scripts.begin(), scripts.end(), [](const TestScript& a, const TestScript& b) { return a.shown < b.shown; });
-  scripts.erase(std::unique(scripts.begin(), scripts.end(),
-                            [](const TestScript& a, const TestScript& b) { return a.shown == b.shown; }),
-                scripts.end());
+  std::sort(scripts.begin(), scripts.end(),
+            [](const TestScript& a, const TestScript& b) { return a.shown < b.shown; });
+  scripts.erase(
+      std::unique(scripts.begin(), scripts.end(),
+                  [](const TestScript& a, const TestScript& b) { return a.shown == b.shown; }),
+      scripts.end());
   return scripts;
 }
 
@@ -60,7 +66,8 @@ std::vector<std::string> script_options(const std::string& shown, const std::str
     std::istringstream in{std::string(line.substr(5))};
     for (std::string word; in >> word;) {
       const std::string name = word.substr(0, word.find('='));
-      if (std::find(options_of_the_test.begin(), options_of_the_test.end(), name) != options_of_the_test.end()) {
+      if (std::find(options_of_the_test.begin(), options_of_the_test.end(), name) !=
+          options_of_the_test.end()) {
         throw UsageError(shown + ":1: " + name + " is not for args: textvid test sets it");
       }
       words.push_back(word);

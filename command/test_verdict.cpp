@@ -4,11 +4,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "whole_file.hpp"
 #include "display/page_diff.hpp"
 #include "display/snapshot.hpp"
 #include "picture/png_file.hpp"
 #include "picture/render.hpp"
+#include "whole_file.hpp"
 
 namespace textvid::command {
 namespace {
@@ -25,11 +25,14 @@ std::string indented(const std::string& text, const std::string& indent) {
 // A line as a failure shows it: a runaway line cut short.
 std::string shown_line(const std::string& line) {
   constexpr std::size_t longest = 200;
-  return line.size() <= longest ? line : line.substr(0, longest) + " ... (" + std::to_string(line.size()) + " bytes)";
+  return line.size() <= longest
+             ? line
+             : line.substr(0, longest) + " ... (" + std::to_string(line.size()) + " bytes)";
 }
 
 // The first line where `actual` leaves `expected`, both shown; empty when equal.
-std::string line_difference(const std::string& expected, const std::string& actual, const std::string& file) {
+std::string line_difference(const std::string& expected, const std::string& actual,
+                            const std::string& file) {
   if (expected == actual) return {};
   std::istringstream left(expected), right(actual);
   for (int number = 1;; ++number) {
@@ -48,8 +51,9 @@ std::string line_difference(const std::string& expected, const std::string& actu
 
 std::string file_name(const fs::path& path) { return path.filename().string(); }
 
-void draw_difference(const TestScript& script, const display::Snapshot& expected, const display::Snapshot& actual,
-                     const std::string& folder, std::string& failure) {
+void draw_difference(const TestScript& script, const display::Snapshot& expected,
+                     const display::Snapshot& actual, const std::string& folder,
+                     std::string& failure) {
   std::string name = script.relative;
   for (char& c : name) {
     if (c == '/') c = '_';
@@ -68,7 +72,8 @@ void draw_difference(const TestScript& script, const display::Snapshot& expected
 
 class Judge {
  public:
-  Judge(const TestScript& script, const VerdictSettings& settings) : script_(script), settings_(settings) {}
+  Judge(const TestScript& script, const VerdictSettings& settings)
+      : script_(script), settings_(settings) {}
 
   // Compares, or when updating writes, one expected file.
   void expect(const fs::path& path, const std::string& actual_text, const std::string& difference) {
@@ -100,14 +105,16 @@ class Judge {
       expected = display::parse_snapshot(*old);
     } catch (const display::SnapshotError& error) {
       const std::string shown = fs::path(script_.shown).replace_extension(".screen").string();
-      verdict_.failure += shown + ":" + std::to_string(error.line()) + ":" + std::to_string(error.column()) +
-                          ": error: " + error.what() + "\n";
+      verdict_.failure += shown + ":" + std::to_string(error.line()) + ":" +
+                          std::to_string(error.column()) + ": error: " + error.what() + "\n";
       return;
     }
     const std::string difference = display::snapshot_difference(expected, actual, "  ");
     if (difference.empty()) return;
-    verdict_.failure += "screen differs from " + file_name(path) + " (expected above, this run below):\n" + difference;
-    if (settings_.picture_folder) draw_difference(script_, expected, actual, *settings_.picture_folder, verdict_.failure);
+    verdict_.failure += "screen differs from " + file_name(path) +
+                        " (expected above, this run below):\n" + difference;
+    if (settings_.picture_folder)
+      draw_difference(script_, expected, actual, *settings_.picture_folder, verdict_.failure);
   }
 
   void text(const char* extension, const std::string& actual, bool wanted_without_file) {
@@ -126,8 +133,10 @@ class Judge {
   Verdict verdict_;
 };
 
-std::string how_it_ended(const ChildEnd& end, const RunFiles& files, const VerdictSettings& settings) {
-  if (end.timed_out) return "the run did not end within " + std::to_string(settings.time_limit_seconds) + " s\n";
+std::string how_it_ended(const ChildEnd& end, const RunFiles& files,
+                         const VerdictSettings& settings) {
+  if (end.timed_out)
+    return "the run did not end within " + std::to_string(settings.time_limit_seconds) + " s\n";
   if (end.signal != 0) return "the run ended by signal " + std::to_string(end.signal) + "\n";
   if (end.status == 0) return {};
   const std::string err = read_bounded(files.err, largest_compared_file).value_or("");
@@ -148,8 +157,10 @@ Verdict judge_run(const TestScript& script, const RunFiles& files, const ChildEn
     judge.screen(read_bounded(files.screen, largest_compared_file).value_or(""));
     const std::string out = read_bounded(files.out, largest_compared_file).value_or("");
     judge.text(".out", out, !out.empty());
-    if (files.traced) judge.text(".trace", read_bounded(files.trace, largest_compared_file).value_or(""), false);
-  } catch (const std::exception& error) {  // a file too large or not writable; a run without a screen
+    if (files.traced)
+      judge.text(".trace", read_bounded(files.trace, largest_compared_file).value_or(""), false);
+  } catch (
+      const std::exception& error) {  // a file too large or not writable; a run without a screen
     judge.fail(std::string(error.what()) + "\n");
   }
   return judge.done();

@@ -20,11 +20,11 @@ struct RunFiles {
 struct VerdictSettings {
   bool update = false;
   std::optional<std::string> picture_folder;  // expected | actual pictures of differing screens
-  int time_limit_seconds = 60;  // a run still going then is killed
+  int time_limit_seconds = 60;                // a run still going then is killed
 };
 
 struct Verdict {
-  std::string failure;               // empty when it passed; else what went wrong, lines ending '\n'
+  std::string failure;  // empty when it passed; else what went wrong, lines ending '\n'
   std::vector<std::string> written;  // "updated boxes.screen", "wrote boxes.out"
 };
 

@@ -7,7 +7,8 @@
 namespace textvid::command {
 
 TraceFile::TraceFile(const std::string& path, std::uint64_t max_bytes)
-    : file_(path, stderr, "standard error"), path_(path == "-" ? "standard error" : path),
+    : file_(path, stderr, "standard error"),
+      path_(path == "-" ? "standard error" : path),
       max_bytes_(max_bytes) {}
 
 void TraceFile::line(std::string_view text) {

@@ -40,7 +40,8 @@ class TraceFile : public platform::TraceSink {
 // hundred statements (whose lines the trace drops).
 class TraceCheckingConsole : public script::Console {
  public:
-  TraceCheckingConsole(script::Console& inner, const TraceFile* trace) : inner_(inner), trace_(trace) {}
+  TraceCheckingConsole(script::Console& inner, const TraceFile* trace)
+      : inner_(inner), trace_(trace) {}
 
   void print_line(std::string_view text) override { inner_.print_line(text); }
   int inkey(script::KeyWait wait) override {

@@ -10,7 +10,8 @@ namespace {
 using platform::screen_columns;
 using platform::screen_rows;
 
-constexpr std::string_view clear_screen = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";  // the cursor hidden: a text screen has its own
+constexpr std::string_view clear_screen =
+    "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";  // the cursor hidden: a text screen has its own
 
 bool same_cell(Page a, Page b, int row, int column) {
   const std::size_t at = platform::cell_index(row, column);
@@ -38,8 +39,9 @@ void append_json(std::string& out, std::string_view text) {
 }  // namespace
 
 std::string cast_header() {
-  return "{\"version\": 2, \"width\": " + std::to_string(screen_columns) + ", \"height\": " +
-         std::to_string(screen_rows) + ", \"env\": {\"TERM\": \"xterm-256color\"}}\n";
+  return "{\"version\": 2, \"width\": " + std::to_string(screen_columns) +
+         ", \"height\": " + std::to_string(screen_rows) +
+         ", \"env\": {\"TERM\": \"xterm-256color\"}}\n";
 }
 
 std::string cast_event(double seconds, std::string_view output) {
@@ -50,7 +52,8 @@ std::string cast_event(double seconds, std::string_view output) {
   return out + "\"]\n";
 }
 
-std::string screen_changes(std::optional<Page> before, int before_mode, Page after, int after_mode) {
+std::string screen_changes(std::optional<Page> before, int before_mode, Page after,
+                           int after_mode) {
   const bool whole = !before || before_mode != after_mode;
   std::string out = whole ? std::string(clear_screen) : std::string();
   for (int row = 0; row < screen_rows; ++row) {

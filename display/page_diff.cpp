@@ -32,17 +32,19 @@ std::string cell_told(const Snapshot& snapshot, int row, int column) {
   std::string text = "'";
   charset::append_utf8(text, snapshot_glyph(told.character));
   char bytes[32];
-  std::snprintf(bytes, sizeof bytes, "' %02Xh in %02Xh ", unsigned{told.character}, unsigned{told.attribute});
+  std::snprintf(bytes, sizeof bytes, "' %02Xh in %02Xh ", unsigned{told.character},
+                unsigned{told.attribute});
   return text + bytes + attribute_name(told.attribute, snapshot.mode);
 }
 
 }  // namespace
 
-std::string snapshot_difference(const Snapshot& expected, const Snapshot& actual, const std::string& indent) {
+std::string snapshot_difference(const Snapshot& expected, const Snapshot& actual,
+                                const std::string& indent) {
   std::string out;
   if (expected.mode != actual.mode) {
-    out += indent + "mode " + std::to_string(expected.mode) + " expected, mode " + std::to_string(actual.mode) +
-           " in this run\n";
+    out += indent + "mode " + std::to_string(expected.mode) + " expected, mode " +
+           std::to_string(actual.mode) + " in this run\n";
   }
   for (int row = 0; row < screen_rows; ++row) {
     std::string marks(3, ' ');
@@ -57,11 +59,11 @@ std::string snapshot_difference(const Snapshot& expected, const Snapshot& actual
     }
     if (changed == 0) continue;
     while (marks.ends_with(' ')) marks.pop_back();
-    out += indent + framed_text(expected, row) + "\n" + indent + framed_text(actual, row) + "\n" + indent + marks +
-           "\n" + told;
+    out += indent + framed_text(expected, row) + "\n" + indent + framed_text(actual, row) + "\n" +
+           indent + marks + "\n" + told;
     if (changed > cells_told_per_row) {
-      out += indent + "  and " + std::to_string(changed - cells_told_per_row) + " more changed cells in row " +
-             std::to_string(row) + "\n";
+      out += indent + "  and " + std::to_string(changed - cells_told_per_row) +
+             " more changed cells in row " + std::to_string(row) + "\n";
     }
   }
   return out;

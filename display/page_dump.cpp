@@ -22,8 +22,8 @@ std::string sgr(const Look& look) {
   const int foreground = look.foreground < 8 ? 30 + ansi_colour(look.foreground)
                                              : 90 + ansi_colour(look.foreground - 8);
   std::snprintf(text, sizeof text, "\x1b[0;%d;%d%s%sm", foreground,
-                40 + ansi_colour(look.background & 7),
-                look.blink ? ";5" : "", look.underline ? ";4" : "");
+                40 + ansi_colour(look.background & 7), look.blink ? ";5" : "",
+                look.underline ? ";4" : "");
   return text;
 }
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "display/attribute.hpp"
 #include "charset/cp437.hpp"
 #include "charset/utf8.hpp"
+#include "display/attribute.hpp"
 
 namespace textvid::display {
 namespace {
@@ -18,20 +18,22 @@ constexpr std::string_view text_heading = "text (00h is \u2400, FFh is \u237D)";
 constexpr char32_t nul_glyph = U'\u2400';
 constexpr char32_t ff_glyph = U'\u237D';
 constexpr std::size_t largest_snapshot = 64 * 1024;  // a full legend needs about 12 KiB
-constexpr int row_prefix = 3;                       // "07|"
+constexpr int row_prefix = 3;                        // "07|"
 
 // 256 symbols, one per possible attribute: letters and digits first, then
 // Latin letters with marks and two Greek ones, single-width in any
 // monospaced font.
 constexpr int symbol_count = 256;
-constexpr std::string_view ascii_symbols = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::string_view ascii_symbols =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr int ascii_count = static_cast<int>(ascii_symbols.size());
 constexpr char32_t first_latin = U'\u0100', first_greek = U'\u03B1';
 constexpr int latin_count = 0xC0;  // U+0100-U+01BF
 
 char32_t symbol_at(int index) {
   if (index < ascii_count) return static_cast<char32_t>(ascii_symbols[index]);
-  if (index < ascii_count + latin_count) return first_latin + static_cast<char32_t>(index - ascii_count);
+  if (index < ascii_count + latin_count)
+    return first_latin + static_cast<char32_t>(index - ascii_count);
   return first_greek + static_cast<char32_t>(index - ascii_count - latin_count);
 }
 
@@ -50,9 +52,9 @@ std::optional<int> symbol_index(char32_t symbol) {
 }
 
 constexpr std::array<const char*, 16> colour_names = {
-    "black",     "blue",       "green",       "cyan",       "red",           "magenta",
-    "brown",     "light grey", "dark grey",   "light blue", "light green",   "light cyan",
-    "light red", "light magenta", "yellow", "white"};
+    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
+    "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
+    "light red", "light magenta", "yellow",    "white"};
 
 std::string ruler(bool tens) {
   std::string line(row_prefix, ' ');
@@ -77,7 +79,8 @@ std::uint8_t cell_attribute(Page page, int cell) {
 // The symbol index of each attribute `page` uses; -1 for the others.
 std::array<int, 256> assign_symbols(Page page, const Symbols& preferred) {
   std::array<bool, 256> used{};
-  for (int cell = 0; cell < screen_rows * screen_columns; ++cell) used[cell_attribute(page, cell)] = true;
+  for (int cell = 0; cell < screen_rows * screen_columns; ++cell)
+    used[cell_attribute(page, cell)] = true;
   std::array<int, 256> indices;
   indices.fill(-1);
   std::array<bool, symbol_count> taken{};
@@ -147,7 +150,8 @@ class Reader {
 std::array<char32_t, screen_columns> framed_row(Reader& reader, int row) {
   const std::string_view line = reader.next();
   const std::string label = row_label(row);
-  if (!line.starts_with(label)) reader.fail(1, "expected row " + label.substr(0, 2) + " to start '" + label + "'");
+  if (!line.starts_with(label))
+    reader.fail(1, "expected row " + label.substr(0, 2) + " to start '" + label + "'");
   std::array<char32_t, screen_columns> characters{};
   std::size_t position = label.size();
   for (int column = 0; column < screen_columns; ++column) {
@@ -204,7 +208,8 @@ std::vector<LegendEntry> parse_legend(Reader& reader, int mode, Symbols& symbols
     const std::optional<int> index = symbol ? symbol_index(*symbol) : std::nullopt;
     if (!index) reader.fail(1, "expected an attribute symbol (a letter)");
     if (!entries.empty() && *index <= entries.back().index) {
-      reader.fail(1, "the legend lists its symbols once each, in the order a-z, A-Z, 0-9, then the others");
+      reader.fail(
+          1, "the legend lists its symbols once each, in the order a-z, A-Z, 0-9, then the others");
     }
     const std::string_view rest = line.substr(position);
     const int high = rest.size() >= 6 ? hex_digit(rest[3]) : -1;
@@ -215,7 +220,8 @@ std::vector<LegendEntry> parse_legend(Reader& reader, int mode, Symbols& symbols
     const auto attribute = static_cast<std::uint8_t>(high * 16 + low);
     if (symbols[attribute] != 0) reader.fail(5, "the attribute is in the legend twice");
     const std::string name = attribute_name(attribute, mode);
-    if (rest.substr(7) != name) reader.fail(9, "in mode " + std::to_string(mode) + " that attribute is '" + name + "'");
+    if (rest.substr(7) != name)
+      reader.fail(9, "in mode " + std::to_string(mode) + " that attribute is '" + name + "'");
     entries.push_back({*index, attribute, reader.line_number()});
     symbols[attribute] = *symbol;
   }
@@ -227,8 +233,9 @@ Snapshot parse(std::string_view text, Symbols& symbols) {
   Snapshot snapshot;
   const std::string_view first = reader.next();
   if (first != format_line) {
-    reader.fail(1, first.starts_with("textvid screen ") ? "this textvid reads snapshots of version 1 only"
-                                                          : "expected '" + std::string(format_line) + "'");
+    reader.fail(1, first.starts_with("textvid screen ")
+                       ? "this textvid reads snapshots of version 1 only"
+                       : "expected '" + std::string(format_line) + "'");
   }
   snapshot.mode = parse_mode(reader);
   reader.expect("");
@@ -260,11 +267,13 @@ Snapshot parse(std::string_view text, Symbols& symbols) {
     for (int column = 0; column < screen_columns; ++column) {
       const std::optional<int> index = symbol_index(layer[row][column]);
       if (!index || attribute_of[*index] < 0) {
-        throw SnapshotError(first_attribute_line + row, row_prefix + 1 + column, "a symbol the legend does not name");
+        throw SnapshotError(first_attribute_line + row, row_prefix + 1 + column,
+                            "a symbol the legend does not name");
       }
       used[*index] = true;
       const std::size_t cell = platform::cell_index(row, column);
-      platform::put_cell(snapshot.page, cell, {characters[cell], static_cast<std::uint8_t>(attribute_of[*index])});
+      platform::put_cell(snapshot.page, cell,
+                         {characters[cell], static_cast<std::uint8_t>(attribute_of[*index])});
     }
   }
   for (const LegendEntry& entry : legend) {
@@ -285,7 +294,8 @@ std::optional<std::uint8_t> snapshot_byte(char32_t character) {
   if (character == nul_glyph) return std::uint8_t{0x00};
   if (character == ff_glyph) return std::uint8_t{0xFF};
   const std::optional<std::uint8_t> byte = charset::from_unicode(character);
-  if (!byte || *byte == 0xFF || charset::glyph(*byte) != character) return std::nullopt;  // control characters
+  if (!byte || *byte == 0xFF || charset::glyph(*byte) != character)
+    return std::nullopt;  // control characters
   return byte;
 }
 
@@ -312,7 +322,9 @@ std::string snapshot_text(Page page, int mode, const Symbols& preferred) {
   for (int row = 0; row < screen_rows; ++row) {
     out += row_label(row);
     for (int column = 0; column < screen_columns; ++column) {
-      charset::append_utf8(out, snapshot_glyph(platform::cell_at(page, platform::cell_index(row, column)).character));
+      charset::append_utf8(
+          out,
+          snapshot_glyph(platform::cell_at(page, platform::cell_index(row, column)).character));
     }
     out += "|\n";
   }
@@ -320,7 +332,8 @@ std::string snapshot_text(Page page, int mode, const Symbols& preferred) {
   for (int row = 0; row < screen_rows; ++row) {
     out += row_label(row);
     for (int column = 0; column < screen_columns; ++column) {
-      charset::append_utf8(out, symbol_at(indices[cell_attribute(page, row * screen_columns + column)]));
+      charset::append_utf8(out,
+                           symbol_at(indices[cell_attribute(page, row * screen_columns + column)]));
     }
     out += "|\n";
   }
@@ -332,7 +345,8 @@ std::string snapshot_text(Page page, int mode, const Symbols& preferred) {
   }
   for (int index = 0; index < symbol_count; ++index) {
     if (attribute_of[index] < 0) continue;
-    out += legend_line(symbol_at(index), static_cast<std::uint8_t>(attribute_of[index]), mode) + "\n";
+    out +=
+        legend_line(symbol_at(index), static_cast<std::uint8_t>(attribute_of[index]), mode) + "\n";
   }
   return out;
 }

@@ -124,13 +124,11 @@ Value* CheckedModule::expected_target(int position) {
   if (index >= arguments_.size()) return nullptr;
   const Argument& a = arguments_[index];
   switch (a.kind) {
-    case Argument::Kind::value:
-      return &expected_temporaries_[index];
+    case Argument::Kind::value: return &expected_temporaries_[index];
     case Argument::Kind::lent:
     case Argument::Kind::reference:
       return &expected_variables_[static_cast<std::size_t>(a.variable)];
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -159,21 +157,13 @@ CheckedModule::Outcome CheckedModule::call(std::string_view name,
     temporary = Value();
     slots_[i] = &temporary;
     switch (a.kind) {
-      case Argument::Kind::missing:
-        slots_[i] = nullptr;
-        break;
-      case Argument::Kind::value:
-        temporary = a.value;
-        break;
-      case Argument::Kind::lent:
-        slots_[i] = variable;
-        break;
+      case Argument::Kind::missing: slots_[i] = nullptr; break;
+      case Argument::Kind::value: temporary = a.value; break;
+      case Argument::Kind::lent: slots_[i] = variable; break;
       case Argument::Kind::reference:
         temporary = binding::Value(binding::Reference{variable});
         break;
-      case Argument::Kind::null_reference:
-        temporary = binding::Value(binding::Reference{});
-        break;
+      case Argument::Kind::null_reference: temporary = binding::Value(binding::Reference{}); break;
     }
     if (temporary.is_string()) watch_spare_capacity(temporary.string());
     expected_temporaries_[i] = temporary;
@@ -227,20 +217,14 @@ CheckedModule::Expected CheckedModule::expect(Function function) {
                       width >= 1 ? static_cast<std::size_t>(width) : text.size(), byte_argument(5));
       break;
     }
-    case Function::box:
-      e.box.emplace(edges(), text_argument(5), byte_argument(6));
-      break;
-    case Function::box_attr:
-      expect_attributes(window, space, edges(), byte_argument(5));
-      break;
+    case Function::box: e.box.emplace(edges(), text_argument(5), byte_argument(6)); break;
+    case Function::box_attr: expect_attributes(window, space, edges(), byte_argument(5)); break;
     case Function::save_screen:
       if (Value* buffer = expected_target(5); buffer != nullptr && buffer->is_string()) {
         expect_save(window, space, edges(), buffer->string());
       }
       break;
-    case Function::restore_screen:
-      expect_restore(window, space, edges(), text_argument(5));
-      break;
+    case Function::restore_screen: expect_restore(window, space, edges(), text_argument(5)); break;
     case Function::scroll_screen: {
       const auto lines = static_cast<std::int8_t>(int_argument(6));
       expect_scroll(window, machine.video().mode() == platform::monochrome_mode ? 0 : 0x8000,
@@ -358,20 +342,11 @@ std::string CheckedModule::describe(std::string_view name, std::span<const Argum
     const Argument& a = arguments[i];
     const std::string variable = "v" + std::to_string(a.variable);
     switch (a.kind) {
-      case Argument::Kind::missing:
-        break;
-      case Argument::Kind::value:
-        text += value_text(a.value);
-        break;
-      case Argument::Kind::lent:
-        text += variable;
-        break;
-      case Argument::Kind::reference:
-        text += "@" + variable;
-        break;
-      case Argument::Kind::null_reference:
-        text += "@(nothing)";
-        break;
+      case Argument::Kind::missing: break;
+      case Argument::Kind::value: text += value_text(a.value); break;
+      case Argument::Kind::lent: text += variable; break;
+      case Argument::Kind::reference: text += "@" + variable; break;
+      case Argument::Kind::null_reference: text += "@(nothing)"; break;
     }
   }
   return text + ")";

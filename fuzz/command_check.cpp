@@ -47,8 +47,11 @@ std::optional<std::string> confined(std::string_view text) {
   std::copy_if(text.begin(), text.end(), std::back_inserter(out), [](char c) { return c != '/'; });
   const std::size_t equals = out.rfind('=');
   const std::size_t value = equals == std::string::npos ? 0 : equals + 1;
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> devices = {{
-      {"@full", "/dev/full"}, {"@zero", "/dev/zero"}, {"@null", "/dev/null"}, {"@mem", "/proc/self/mem"}}};
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> devices = {
+      {{"@full", "/dev/full"},
+       {"@zero", "/dev/zero"},
+       {"@null", "/dev/null"},
+       {"@mem", "/proc/self/mem"}}};
   for (const auto& [token, path] : devices) {
     if (std::string_view(out).substr(value) == token) out.replace(value, token.size(), path);
   }
@@ -58,8 +61,9 @@ std::optional<std::string> confined(std::string_view text) {
 }
 
 bool good_name(std::string_view name) {
-  return !name.empty() && name.size() <= max_name_length && name.find("..") == std::string_view::npos &&
-         name != "." && std::all_of(name.begin(), name.end(), [](char c) {
+  return !name.empty() && name.size() <= max_name_length &&
+         name.find("..") == std::string_view::npos && name != "." &&
+         std::all_of(name.begin(), name.end(), [](char c) {
            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
          });
 }
@@ -103,7 +107,9 @@ class Redirect {
 
 class InFolder {
  public:
-  explicit InFolder(const fs::path& folder) : back_(fs::current_path()) { fs::current_path(folder); }
+  explicit InFolder(const fs::path& folder) : back_(fs::current_path()) {
+    fs::current_path(folder);
+  }
   ~InFolder() { fs::current_path(back_); }
   InFolder(const InFolder&) = delete;
   InFolder& operator=(const InFolder&) = delete;
@@ -124,7 +130,8 @@ Snapshot snapshot(const fs::path& folder) {
     const std::string name = entry.path().filename().string();
     shot.names.insert(name);
     std::error_code ignored;  // a link may loop
-    if (entry.symlink_status(ignored).type() == fs::file_type::regular) shot.files[name] = contents(entry.path());
+    if (entry.symlink_status(ignored).type() == fs::file_type::regular)
+      shot.files[name] = contents(entry.path());
   }
   return shot;
 }
@@ -156,7 +163,8 @@ std::optional<std::string> check_command(std::string_view input, const std::stri
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const std::size_t newline = parts[i].find('\n');
     const std::string_view head = parts[i].substr(0, newline);
-    const std::string_view body = newline == std::string_view::npos ? "" : parts[i].substr(newline + 1);
+    const std::string_view body =
+        newline == std::string_view::npos ? "" : parts[i].substr(newline + 1);
     const std::size_t arrow = head.find('>');
     const std::string_view name = head.substr(0, std::min(arrow, head.find_last_not_of('/') + 1));
     if (head == "-") {
@@ -202,20 +210,24 @@ std::optional<std::string> check_command(std::string_view input, const std::stri
   if (status < 0 || status > 2) return "exit status " + std::to_string(status);
 
   const Snapshot after = snapshot(folder);
-  const std::set<std::string> may_appear = {entry_name(options ? options->output_path : std::nullopt),
-                                            entry_name(options ? options->trace_path : std::nullopt),
-                                            entry_name(options ? options->record_path : std::nullopt)};
+  const std::set<std::string> may_appear = {
+      entry_name(options ? options->output_path : std::nullopt),
+      entry_name(options ? options->trace_path : std::nullopt),
+      entry_name(options ? options->record_path : std::nullopt)};
   for (const std::string& name : after.names) {
-    if (!before.names.contains(name) && !may_appear.contains(name)) return "a file was left behind: " + name;
+    if (!before.names.contains(name) && !may_appear.contains(name))
+      return "a file was left behind: " + name;
   }
   for (const auto& [name, bytes] : before.files) {
     const bool is_output = output && keys[name] == output;
-    const bool is_trace_or_recording = (trace && keys[name] == trace) || (recording && keys[name] == recording);
+    const bool is_trace_or_recording =
+        (trace && keys[name] == trace) || (recording && keys[name] == recording);
     if ((is_output && status == 0) || is_trace_or_recording) continue;
     const auto now = after.files.find(name);
     if (now == after.files.end() || now->second != bytes) {
-      return (is_output ? "the --output file changed after exit status " + std::to_string(status) + ": "
-                        : "a file the run does not write changed: ") +
+      return (is_output
+                  ? "the --output file changed after exit status " + std::to_string(status) + ": "
+                  : "a file the run does not write changed: ") +
              name;
     }
   }

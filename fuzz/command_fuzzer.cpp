@@ -18,11 +18,13 @@ namespace {
 // exit handler can still read it.
 const std::string& scratch() {
   static const std::string* const folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "textvid-command-fuzz-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "textvid-command-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     return new std::string(pattern);
   }();
-  static const bool removed_at_exit = std::atexit([] { std::filesystem::remove_all(*folder); }) == 0;
+  static const bool removed_at_exit =
+      std::atexit([] { std::filesystem::remove_all(*folder); }) == 0;
   (void)removed_at_exit;
   return *folder;
 }

@@ -27,7 +27,8 @@ std::optional<std::string> bad_event(const term::InputEvent& event) {
 // such a sequence, and where the bytes after it start depends on how they
 // were split; that is garbage either way, so the pieces check stops there.
 bool has_overlong_sequence(std::string_view sent) {
-  for (std::size_t at = sent.find("\x1b["); at != std::string_view::npos; at = sent.find("\x1b[", at + 1)) {
+  for (std::size_t at = sent.find("\x1b["); at != std::string_view::npos;
+       at = sent.find("\x1b[", at + 1)) {
     std::size_t end = at + 2;
     while (end < sent.size() && sent[end] >= 0x20 && sent[end] <= 0x3F) ++end;
     if (end - at >= 64) return true;
@@ -52,7 +53,8 @@ std::optional<std::string> check_decoding(std::span<const std::uint8_t> input) {
       const auto deadline = decoder->deadline();
       if (deadline && now >= *deadline) {
         decoder->expire(now);
-        if (decoder->deadline()) return "expire() at the deadline left bytes waiting, step " + std::to_string(step);
+        if (decoder->deadline())
+          return "expire() at the deadline left bytes waiting, step " + std::to_string(step);
       }
     }
     const std::string_view bytes(reinterpret_cast<const char*>(input.data() + at), length);

@@ -58,8 +58,8 @@ std::optional<std::string> misplaced(const script::ScriptError& error, std::stri
                                std::to_string(at.column) + ": error: " + error.message();
   // The calls an error inside a function was reached through follow on
   // lines of their own.
-  const std::string_view first_line = std::string_view(error.what()).substr(
-      0, std::string_view(error.what()).find('\n'));
+  const std::string_view first_line =
+      std::string_view(error.what()).substr(0, std::string_view(error.what()).find('\n'));
   if (first_line != expected || error.message().empty() ||
       error.message().find('\n') != std::string::npos) {
     return "malformed error: " + printable(error.what());
@@ -122,9 +122,10 @@ std::optional<std::string> check_script_input(std::string_view input) {
   }
   for (const script::Encoding encoding : {script::Encoding::utf8, script::Encoding::cp437}) {
     if (auto fault = check_script(input, encoding, fuzz_script_steps, setup)) {
-      return *fault + " (mode " + std::to_string(setup.mode) + ", mouse " + (setup.mouse ? "on" : "off") +
-             ", buttons " + std::to_string(setup.buttons) + " at " + std::to_string(setup.x) + "," +
-             std::to_string(setup.y) + ", shift " + std::to_string(setup.shift_flags) + ")";
+      return *fault + " (mode " + std::to_string(setup.mode) + ", mouse " +
+             (setup.mouse ? "on" : "off") + ", buttons " + std::to_string(setup.buttons) + " at " +
+             std::to_string(setup.x) + "," + std::to_string(setup.y) + ", shift " +
+             std::to_string(setup.shift_flags) + ")";
     }
   }
   return std::nullopt;

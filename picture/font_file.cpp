@@ -36,8 +36,8 @@ std::vector<std::uint8_t> read_inflated(const FontSource& source) {
   std::vector<std::uint8_t> bytes(max_font_bytes + 1);
   std::size_t filled = 0;
   while (filled < bytes.size()) {
-    const int got = gzread(file.get(), bytes.data() + filled,
-                           static_cast<unsigned>(bytes.size() - filled));
+    const int got =
+        gzread(file.get(), bytes.data() + filled, static_cast<unsigned>(bytes.size() - filled));
     if (got < 0) {
       int code = 0;
       throw PictureError("cannot read the screen font " + source.path + ": " +

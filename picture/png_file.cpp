@@ -18,7 +18,9 @@ png_image rgb_header(const Image& image) {
   return png;
 }
 
-png_int_32 stride(const Image& image) { return static_cast<png_int_32>(image.width() * Image::channels); }
+png_int_32 stride(const Image& image) {
+  return static_cast<png_int_32>(image.width() * Image::channels);
+}
 
 [[noreturn]] void fail(png_image& png, const std::string& what) {
   const std::string why = png.message;
@@ -30,7 +32,8 @@ png_int_32 stride(const Image& image) { return static_cast<png_int_32>(image.wid
 
 void write_png(const Image& image, const std::string& path) {
   png_image png = rgb_header(image);
-  if (!png_image_write_to_file(&png, path.c_str(), 0, image.bytes().data(), stride(image), nullptr)) {
+  if (!png_image_write_to_file(&png, path.c_str(), 0, image.bytes().data(), stride(image),
+                               nullptr)) {
     fail(png, "cannot write the picture " + path);
   }
 }
@@ -39,7 +42,8 @@ std::string encode_png(const Image& image) {
   png_image png = rgb_header(image);
   // The first call measures, the second fills.
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.bytes().data(), stride(image), nullptr)) {
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.bytes().data(), stride(image),
+                                 nullptr)) {
     fail(png, "cannot encode the picture");
   }
   std::string bytes(size, '\0');

@@ -118,8 +118,7 @@ Font parse_psf2(ByteReader& in) {
   if (count == 0) in.fail("it has no glyphs");
   in.seek(header_size);
   auto glyphs = read_glyphs(in, count);
-  auto characters =
-      (flags & psf2_has_table) ? psf2_table(in, count) : code_page_characters(count);
+  auto characters = (flags & psf2_has_table) ? psf2_table(in, count) : code_page_characters(count);
   return Font(std::move(glyphs), std::move(characters));
 }
 

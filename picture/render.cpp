@@ -10,8 +10,8 @@ namespace {
 // The monochrome adapter draws its underline on the cell's last scan line.
 constexpr int underline_row = Font::height - 1;
 
-void draw_cell(Image& image, int column, int row, std::uint8_t character,
-               std::uint8_t attribute, int mode, const Font& font) {
+void draw_cell(Image& image, int column, int row, std::uint8_t character, std::uint8_t attribute,
+               int mode, const Font& font) {
   const display::Look look = display::look(attribute, mode);
   const display::Rgb foreground = display::palette[look.foreground];
   const display::Rgb background = display::palette[look.background];
@@ -28,8 +28,7 @@ void draw_cell(Image& image, int column, int row, std::uint8_t character,
 
 }  // namespace
 
-Image render(std::span<const std::uint8_t, platform::page_bytes> page, int mode,
-             const Font& font) {
+Image render(std::span<const std::uint8_t, platform::page_bytes> page, int mode, const Font& font) {
   Image image(image_width, image_height);
   for (int row = 0; row < platform::screen_rows; ++row) {
     for (int column = 0; column < platform::screen_columns; ++column) {

@@ -24,8 +24,7 @@ struct Frame {
 Frame frame_of(const char* text, std::size_t length) {
   std::array<char, 9> bytes{};
   for (std::size_t i = 0; i < bytes.size() && i < length; ++i) bytes[i] = text[i];
-  return {bytes[0], bytes[1], bytes[2], bytes[3], bytes[4],
-          bytes[5], bytes[6], bytes[7], bytes[8]};
+  return {bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8]};
 }
 
 // A box is at most a screen row wide.

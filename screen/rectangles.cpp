@@ -63,9 +63,10 @@ void transfer(Transfer direction) {
   const auto height = static_cast<std::size_t>(rect.height());
   // A buffer that holds the whole rectangle, the usual case, needs no
   // division (a 64-bit one costs more than the rest of a small call).
-  const std::size_t rows_reached = row_length == 0                 ? 0
-                                   : length >= height * row_length ? height
-                                   : (length + row_length - 1) / row_length;
+  const std::size_t rows_reached = row_length == 0 ? 0
+                                   : length >= height * row_length
+                                       ? height
+                                       : (length + row_length - 1) / row_length;
   const auto rows = static_cast<std::int32_t>(std::min(height, rows_reached));
 
   std::size_t used = 0;
@@ -118,9 +119,9 @@ void scroll_screen() {
   const std::uint8_t function = lines > 0 ? 0x06 : 0x07;
   const auto count = static_cast<std::uint8_t>(lines > 0 ? lines : -lines);
   platform::installed_pc().scroll_window({.ax = platform::word(function, count),
-                                            .bx = platform::word(attribute, 0),
-                                            .cx = platform::word(top, left),
-                                            .dx = platform::word(bottom, right)});
+                                          .bx = platform::word(attribute, 0),
+                                          .cx = platform::word(top, left),
+                                          .dx = platform::word(bottom, right)});
 }
 
 }  // namespace textvid::screen

@@ -39,14 +39,20 @@ TEST_F(BoxTest, FramesWithAndWithoutFill) {
 
 TEST_F(BoxTest, DegenerateBoxes) {
   // bottom = top + 1: no middle rows; top = bottom: the bottom image wins.
-  EXPECT_EQ(box({0, 0, 1, 3, "ABCDEFGH*", 7}), (Picture{"ABBCefgh", "GFFEefgh", "abcdefgh", "abcdefgh"}));
-  EXPECT_EQ(box({1, 0, 1, 3, "ABCDEFGH*", 7}), (Picture{"abcdefgh", "GFFEefgh", "abcdefgh", "abcdefgh"}));
+  EXPECT_EQ(box({0, 0, 1, 3, "ABCDEFGH*", 7}),
+            (Picture{"ABBCefgh", "GFFEefgh", "abcdefgh", "abcdefgh"}));
+  EXPECT_EQ(box({1, 0, 1, 3, "ABCDEFGH*", 7}),
+            (Picture{"abcdefgh", "GFFEefgh", "abcdefgh", "abcdefgh"}));
   // left = right: F1, F8 in every middle row with or without fill, F7.
-  EXPECT_EQ(box({0, 2, 3, 2, "ABCDEFGH", 7}), (Picture{"abAdefgh", "abHdefgh", "abHdefgh", "abGdefgh"}));
-  EXPECT_EQ(box({0, 2, 3, 2, "ABCDEFGH*", 7}), (Picture{"abAdefgh", "abHdefgh", "abHdefgh", "abGdefgh"}));
+  EXPECT_EQ(box({0, 2, 3, 2, "ABCDEFGH", 7}),
+            (Picture{"abAdefgh", "abHdefgh", "abHdefgh", "abGdefgh"}));
+  EXPECT_EQ(box({0, 2, 3, 2, "ABCDEFGH*", 7}),
+            (Picture{"abAdefgh", "abHdefgh", "abHdefgh", "abGdefgh"}));
   // right < left: empty row images, the sides still drawn.
-  EXPECT_EQ(box({0, 5, 3, 2, "ABCDEFGH", 7}), (Picture{"abcdefgh", "abDdeHgh", "abDdeHgh", "abcdefgh"}));
-  EXPECT_EQ(box({0, 5, 3, 2, "ABCDEFGH*", 7}), (Picture{"abcdefgh", "abcdefgh", "abcdefgh", "abcdefgh"}));
+  EXPECT_EQ(box({0, 5, 3, 2, "ABCDEFGH", 7}),
+            (Picture{"abcdefgh", "abDdeHgh", "abDdeHgh", "abcdefgh"}));
+  EXPECT_EQ(box({0, 5, 3, 2, "ABCDEFGH*", 7}),
+            (Picture{"abcdefgh", "abcdefgh", "abcdefgh", "abcdefgh"}));
 }
 
 TEST_F(BoxTest, NulsAndShortFramesReadAsTerminators) {
@@ -55,7 +61,8 @@ TEST_F(BoxTest, NulsAndShortFramesReadAsTerminators) {
             (Picture{"A    fgh", "HbcdDfgh", "GFFFEfgh", "abcdefgh"}));
   // Past a short frame's end every byte is a NUL: blanks where those go.
   EXPECT_EQ(box({0, 0, 2, 4, "ABC", 7}), (Picture{"ABBBCfgh", " bcd fgh", "     fgh", "abcdefgh"}));
-  EXPECT_EQ(box({0, 0, 2, 4, Value(), 7}), (Picture{"     fgh", " bcd fgh", "     fgh", "abcdefgh"}));
+  EXPECT_EQ(box({0, 0, 2, 4, Value(), 7}),
+            (Picture{"     fgh", " bcd fgh", "     fgh", "abcdefgh"}));
 }
 
 TEST_F(BoxTest, AttributesOnlyWhereDrawn) {
@@ -92,7 +99,7 @@ TEST_F(BoxTest, BoxesAcrossTheEndOfVideoMemoryOrTheSegment) {
   EXPECT_EQ(row_at(0x8000 + 200 * 160), "+------+");
   EXPECT_EQ(row_at(0x8000 + 204 * 160), "|######|");
   EXPECT_EQ(row_at(0x8000 + 204 * 160 + 16), "        ");  // nothing beyond the box
-  EXPECT_EQ(row_at(0), "        ");                      // nothing wrapped to B000:0000
+  EXPECT_EQ(row_at(0), "        ");                        // nothing wrapped to B000:0000
 
   // Mode 7 holds the whole segment: row -1 is offset FF60h, then rows 0, 1.
   module::reset_state();

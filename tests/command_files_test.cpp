@@ -44,7 +44,8 @@ class CommandFiles : public ::testing::Test {
 };
 
 // A usage or file problem: status 2, one line on standard error, nothing else.
-void expect_refused(const CommandResult& result, const std::string& error, const std::string& what) {
+void expect_refused(const CommandResult& result, const std::string& error,
+                    const std::string& what) {
   EXPECT_EQ(result.status, 2) << what;
   EXPECT_EQ(result.err, "textvid: " + error + "\n") << what;
   EXPECT_EQ(result.out, "") << what;
@@ -63,7 +64,9 @@ TEST_F(CommandFiles, ScriptsThatCannotBeReadAreRefused) {
        "",
        nine + " is longer than 8 bytes, the limit --max-script-size sets"},
       // An endless stream stops at the default limit.
-      {{"run", "/dev/zero"}, "", "/dev/zero is longer than 16777216 bytes, the limit --max-script-size sets"},
+      {{"run", "/dev/zero"},
+       "",
+       "/dev/zero is longer than 16777216 bytes, the limit --max-script-size sets"},
       {{"check", "--max-script-size=1K", "-"},
        std::string(1025, '\n'),
        "standard input is longer than 1024 bytes, the limit --max-script-size sets"},
@@ -79,7 +82,8 @@ TEST_F(CommandFiles, ScriptsThatCannotBeReadAreRefused) {
 
 TEST_F(CommandFiles, AScriptNamedLikeAnOptionRunsByItsPath) {
   put("-x", "? \"dash\"\n");
-  const CommandResult result = run_textvid({"run", "--headless", "--dump", "none", "./-x"}, "", folder_);
+  const CommandResult result =
+      run_textvid({"run", "--headless", "--dump", "none", "./-x"}, "", folder_);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "dash\n");
 }
@@ -119,9 +123,11 @@ TEST_F(CommandFiles, OutputAndTraceAreReplacedOnlyByACompleteRun) {
   EXPECT_EQ(read_file(trace), "old trace");
 
   // The dump cannot be written: the trace stays as it was too.
-  const CommandResult unwritable = run_textvid(
-      {"run", "--headless", "--output", "/nonexistent/out", "--trace", trace, "-"}, "MOUSEFACE()\n");
-  expect_refused(unwritable, "cannot write /nonexistent/out: No such file or directory", "no folder");
+  const CommandResult unwritable =
+      run_textvid({"run", "--headless", "--output", "/nonexistent/out", "--trace", trace, "-"},
+                  "MOUSEFACE()\n");
+  expect_refused(unwritable, "cannot write /nonexistent/out: No such file or directory",
+                 "no folder");
   EXPECT_EQ(read_file(trace), "old trace");
 
   // A run that stops at an error has no dump; its trace shows the calls up to the error.
@@ -132,7 +138,8 @@ TEST_F(CommandFiles, OutputAndTraceAreReplacedOnlyByACompleteRun) {
   const CommandResult done = run_textvid(files, "MOUSEFACE()\nSHOW(0, 0, \"new\", 7)\n");
   EXPECT_EQ(done.status, 0) << done.err;
   EXPECT_TRUE(read_file(output).starts_with("new  ")) << read_file(output).substr(0, 10);
-  EXPECT_EQ(read_file(trace), "INT 33h AX=0000h\nINT 10h AX=0F00h\nINT 33h AX=0002h\nINT 33h AX=0001h\n");
+  EXPECT_EQ(read_file(trace),
+            "INT 33h AX=0000h\nINT 10h AX=0F00h\nINT 33h AX=0002h\nINT 33h AX=0001h\n");
   struct stat status {};
   ASSERT_EQ(::stat(output.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0640u);
@@ -143,7 +150,8 @@ TEST_F(CommandFiles, FailedWritesAreErrors) {
   const std::string full = "cannot write /dev/full: No space left on device";
   expect_refused(run_textvid({"run", "--headless", "--output", "/dev/full", "-"}, "x := 1\n"), full,
                  "dump");
-  expect_refused(run_textvid({"run", "--headless", "--dump", "none", "--trace", "/dev/full", "-"}, "MOUSEFACE()\n"),
+  expect_refused(run_textvid({"run", "--headless", "--dump", "none", "--trace", "/dev/full", "-"},
+                             "MOUSEFACE()\n"),
                  full, "trace");
   const std::string stdout_full = "cannot write standard output: No space left on device";
   for (const std::string script : {"? 1\n", "FOR i := 1 TO 1000\n  ? SPACE(100)\nNEXT\n"}) {
@@ -185,10 +193,11 @@ TEST_F(CommandFiles, TheTraceIsBounded) {
                  "inside a box");
   // A box over the whole 16-bit range with the pointer shown traces two
   // lines for each of its 65,536 rows.
-  expect_refused(run_textvid({"run", "--headless", "--trace", trace, "--max-trace-size", "1M", "-"},
-                             "MOUSEFACE()\nBOX(-32768, 0, 32767, 0, \"\")\n"),
-                 "the trace to " + trace + " would pass 1048576 bytes, the limit --max-trace-size sets",
-                 "box");
+  expect_refused(
+      run_textvid({"run", "--headless", "--trace", trace, "--max-trace-size", "1M", "-"},
+                  "MOUSEFACE()\nBOX(-32768, 0, 32767, 0, \"\")\n"),
+      "the trace to " + trace + " would pass 1048576 bytes, the limit --max-trace-size sets",
+      "box");
   EXPECT_TRUE(names().empty());
 }
 
@@ -199,7 +208,8 @@ TEST(Command, HeadlessRunsEnd) {
     std::string error;  // after "<stdin>:"
   } cases[] = {
       {"? INKEY(0)\n", {}, "1:3: error: INKEY(0) waits for a key, and no --keys are left"},
-      {"DO WHILE INKEY(0) == 0\nENDDO\n", {"--keys", "0,0"},
+      {"DO WHILE INKEY(0) == 0\nENDDO\n",
+       {"--keys", "0,0"},
        "1:10: error: INKEY(0) waits for a key, and no --keys are left"},
       // No step limit given: a headless run still has one.
       {"DO WHILE .T.\nENDDO\n", {}, "1:1: error: step limit of 10000000 statements reached"},
@@ -214,8 +224,9 @@ TEST(Command, HeadlessRunsEnd) {
   }
   // A wait for a number of seconds answers 0 at once: a real wait would
   // outlast the test's time limit.
-  const CommandResult waited = run_textvid({"run", "--headless", "--dump", "none", "--keys", "5", "-"},
-                                           "? INKEY(86400), INKEY(86400), INKEY()\n");
+  const CommandResult waited =
+      run_textvid({"run", "--headless", "--dump", "none", "--keys", "5", "-"},
+                  "? INKEY(86400), INKEY(86400), INKEY()\n");
   EXPECT_EQ(waited.status, 0) << waited.err;
   EXPECT_EQ(waited.out, "5 0 0\n");
 }

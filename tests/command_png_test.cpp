@@ -14,11 +14,14 @@
 namespace textvid::testing {
 namespace {
 
-std::string temp_path(const std::string& name) { return ::testing::TempDir() + "textvid_command_" + name; }
+std::string temp_path(const std::string& name) {
+  return ::testing::TempDir() + "textvid_command_" + name;
+}
 
 // The colours of one 8x16 cell, row by row, each pixel a letter from
 // `names` ("FFFFFF" -> 'W'); '?' for any other colour.
-std::string cell_picture(const Png& png, int row, int column, const std::map<std::string, char>& names) {
+std::string cell_picture(const Png& png, int row, int column,
+                         const std::map<std::string, char>& names) {
   std::string out;
   for (int y = row * 16; y < row * 16 + 16; ++y) {
     for (int x = column * 8; x < column * 8 + 8; ++x) {
@@ -66,10 +69,14 @@ TEST(CommandPng, AScriptsScreenInColourAndInMonochrome) {
       "SHOW(0, 1, \"▒\", 78)\n"
       "BOX(1, 0, 3, 2, \"┌─┐│┘─└│\", 7)\n";
   const std::string colour = temp_path("colour.png"), mono = temp_path("mono.png");
-  ASSERT_EQ(run_textvid({"run", "--headless", "--dump", "png", "--output", colour, "-"}, script).status, 0);
-  ASSERT_EQ(run_textvid({"run", "--headless", "--mode", "7", "--dump", "png", "--output", mono, "-"}, script)
-                .status,
-            0);
+  ASSERT_EQ(
+      run_textvid({"run", "--headless", "--dump", "png", "--output", colour, "-"}, script).status,
+      0);
+  ASSERT_EQ(
+      run_textvid({"run", "--headless", "--mode", "7", "--dump", "png", "--output", mono, "-"},
+                  script)
+          .status,
+      0);
 
   const Png png = read_png(colour);
   ASSERT_EQ(png.width * png.height, 640 * 400);
@@ -93,7 +100,8 @@ TEST(CommandPng, UsageAndWriteErrors) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "textvid: --dump png needs --output FILE (see textvid --help)\n");
 
-  run = run_textvid({"demo", "--headless", "--dump", "png", "--output", "/nonexistent/textvid/x.png"});
+  run = run_textvid(
+      {"demo", "--headless", "--dump", "png", "--output", "/nonexistent/textvid/x.png"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err.rfind("textvid: cannot write /nonexistent/textvid/x.png: ", 0), 0u) << run.err;
 

@@ -30,11 +30,14 @@ TEST(Command, ScriptErrorsStopWithTheirPosition) {
       {"x := @y\n", {}, "1:6: error: '@' passes a variable by reference only as a call argument"},
       {"? \"a€\"\n", {}, "1:5: error: character U+20AC has no code page 437 byte"},
       {"? \"a\xFF\"\n", {}, "1:5: error: invalid UTF-8 in string"},
-      {"x := 0\nDO WHILE .T.\n  x := x + 1\nENDDO\n", {"--max-steps", "10"},
+      {"x := 0\nDO WHILE .T.\n  x := x + 1\nENDDO\n",
+       {"--max-steps", "10"},
        "3:3: error: step limit of 10 statements reached"},
-      {"a := {}\nDO WHILE .T.\n  AADD(a, SPACE(60000))\nENDDO\n", {"--max-memory", "2M"},
+      {"a := {}\nDO WHILE .T.\n  AADD(a, SPACE(60000))\nENDDO\n",
+       {"--max-memory", "2M"},
        "3:3: error: out of memory: the run keeps more than its budget of 2 MiB"},
-      {"? F()\nFUNCTION F()\nRETURN 1 / 0\n", {},
+      {"? F()\nFUNCTION F()\nRETURN 1 / 0\n",
+       {},
        "3:10: error: division by zero\n  called from <stdin>:1:3 in main program"},
       {"x := \"abc\n", {}, "1:6: error: unterminated string"},
       {"EXIT\n", {}, "1:1: error: EXIT outside a loop"},
@@ -52,7 +55,8 @@ TEST(Command, ScriptErrorsStopWithTheirPosition) {
       {"? 1 $ 2\n", {}, "1:5: error: unexpected character '$'"},
       // Nesting is bounded before it can exhaust the stack.
       {"? 1" + repeated("+1", 5000) + "\n", {}, "1:2002: error: expression nested too deeply"},
-      {"? " + repeated("(", 300) + "1" + repeated(")", 300) + "\n", {},
+      {"? " + repeated("(", 300) + "1" + repeated(")", 300) + "\n",
+       {},
        "1:69: error: nested too deeply"},
       {repeated("IF .T.\n", 300) + repeated("ENDIF\n", 300), {}, "198:4: error: nested too deeply"},
   };
@@ -125,9 +129,14 @@ TEST(Command, HelpWhereverAsked) {
   EXPECT_NE(help.out.find("live when standard input and output are both terminals"),
             std::string::npos);
   EXPECT_NE(help.out.find("demonstration quits\nwith Esc"), std::string::npos);
-  const Args cases[] = {{"-h"},           {"help"},         {"run", "--help"},
-                        {"demo", "-h"},   {"demo", "--help"}, {"run", "x.prg", "-h"},
-                        {"check", "--help"}, {"run", "--mode", "7", "--help"}};
+  const Args cases[] = {{"-h"},
+                        {"help"},
+                        {"run", "--help"},
+                        {"demo", "-h"},
+                        {"demo", "--help"},
+                        {"run", "x.prg", "-h"},
+                        {"check", "--help"},
+                        {"run", "--mode", "7", "--help"}};
   for (const Args& arguments : cases) {
     const CommandResult result = run_textvid(arguments);
     EXPECT_EQ(result.status, 0) << arguments[0] << " " << arguments.back();
@@ -162,9 +171,9 @@ TEST(Command, Utf8AndCp437Sources) {
   EXPECT_TRUE(cp437.out.starts_with("130\nc907 cd07 bb07 ba07 bc07 cd07 c807 ba07 2007"));
 
   // `?` shows bytes as UTF-8: below 20h as they are, 7Fh and above as glyphs.
-  const CommandResult printed = run_textvid(
-      {"run", "--headless", "--dump", "none", "-"},
-      "? CHR(9) + CHR(127) + CHR(201) + CHR(176) + \"~\", 1.5, -0.25, 2/3, 1e0\n");
+  const CommandResult printed =
+      run_textvid({"run", "--headless", "--dump", "none", "-"},
+                  "? CHR(9) + CHR(127) + CHR(201) + CHR(176) + \"~\", 1.5, -0.25, 2/3, 1e0\n");
   EXPECT_EQ(printed.err, "<stdin>:1:68: error: unexpected character after number\n");
   const CommandResult numbers = run_textvid(
       {"run", "--headless", "--dump", "none", "-"},
@@ -214,12 +223,14 @@ TEST(Command, TraceFileListsServiceCalls) {
 
 TEST(Command, KeysAndMouseFromTheCommandLine) {
   const std::string script =
-      "r := 0\nc := 0\n? INKEY(), INKEY(0), INKEY(1), INKEY()\n? MOUSEFACE(), MOUSEKEY(@r, @c), r, c\n";
+      "r := 0\nc := 0\n? INKEY(), INKEY(0), INKEY(1), INKEY()\n? MOUSEFACE(), MOUSEKEY(@r, @c), r, "
+      "c\n";
   const CommandResult mouse = run_textvid(
-      {"run", "--headless", "--dump", "none", "--keys", "13,-1", "--mouse", "639,199,3", "-"}, script);
+      {"run", "--headless", "--dump", "none", "--keys", "13,-1", "--mouse", "639,199,3", "-"},
+      script);
   EXPECT_EQ(mouse.out, "13 -1 0 0\n1 3 24 79\n");
-  const CommandResult none =
-      run_textvid({"run", "--headless", "--dump", "none", "--no-mouse", "--keys", "0,0", "-"}, script);
+  const CommandResult none = run_textvid(
+      {"run", "--headless", "--dump", "none", "--no-mouse", "--keys", "0,0", "-"}, script);
   EXPECT_EQ(none.out, "0 0 0 0\n0 0 0 0\n");
   const CommandResult extremes = run_textvid(
       {"run", "--headless", "--dump", "none", "--keys=-32768,0x7FFF,-0x1b,0", "-"}, script);
@@ -227,8 +238,8 @@ TEST(Command, KeysAndMouseFromTheCommandLine) {
 }
 
 TEST(Command, QuitEndsTheRunWithTheScreen) {
-  const CommandResult result = run_textvid({"run", "--headless", "-"},
-                                           "FOR i := 1 TO 3\n  ? i\n  IF i == 2\n    QUIT\n  ENDIF\nNEXT\n");
+  const CommandResult result = run_textvid(
+      {"run", "--headless", "-"}, "FOR i := 1 TO 3\n  ? i\n  IF i == 2\n    QUIT\n  ENDIF\nNEXT\n");
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(result.out.starts_with("1\n2\n" + std::string(80, ' ') + "\n"));
 }
@@ -256,7 +267,6 @@ TEST(Command, EveryExampleRunsToItsEnd) {
   }
   EXPECT_GT(examples, 1);
 }
-
 
 }  // namespace
 }  // namespace textvid::testing

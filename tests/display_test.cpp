@@ -13,10 +13,9 @@ TEST(Attribute, ColourAndMonochromeLooks) {
     std::uint8_t attribute;
     Look expected;
   } monochrome[] = {
-      {0x00, {0, 0, false, false}},  {0x88, {0, 0, true, false}},
-      {0x01, {7, 0, false, true}},   {0x09, {15, 0, false, true}},
-      {0x07, {7, 0, false, false}},  {0x0F, {15, 0, false, false}},
-      {0x70, {0, 7, false, false}},  {0xF0, {0, 7, true, false}},
+      {0x00, {0, 0, false, false}}, {0x88, {0, 0, true, false}},  {0x01, {7, 0, false, true}},
+      {0x09, {15, 0, false, true}}, {0x07, {7, 0, false, false}}, {0x0F, {15, 0, false, false}},
+      {0x70, {0, 7, false, false}}, {0xF0, {0, 7, true, false}},
   };
   for (const auto& c : monochrome) EXPECT_EQ(look(c.attribute, 7), c.expected) << int{c.attribute};
 }

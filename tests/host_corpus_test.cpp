@@ -23,7 +23,8 @@ std::vector<std::pair<std::string, std::string>> corpus(const std::string& targe
   std::vector<std::pair<std::string, std::string>> inputs;
   for (const auto& entry : fs::directory_iterator(TEXTVID_CORPUS_DIR "/" + target)) {
     std::ifstream file(entry.path(), std::ios::binary);
-    inputs.emplace_back(entry.path().filename().string(), std::string{std::istreambuf_iterator<char>(file), {}});
+    inputs.emplace_back(entry.path().filename().string(),
+                        std::string{std::istreambuf_iterator<char>(file), {}});
   }
   return inputs;
 }
@@ -33,7 +34,8 @@ class CommandCorpus : public ::testing::Test {
   void SetUp() override { fs::create_directories(scratch_); }
   void TearDown() override { fs::remove_all(scratch_); }
   const std::string scratch_ =
-      (fs::temp_directory_path() / ("textvid-command-corpus-" + std::to_string(::getpid()))).string();
+      (fs::temp_directory_path() / ("textvid-command-corpus-" + std::to_string(::getpid())))
+          .string();
 };
 
 TEST_F(CommandCorpus, EveryInputKeepsTheCommandsPromises) {

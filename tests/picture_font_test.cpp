@@ -21,22 +21,26 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 void put_u32(Bytes& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 // Glyph i of the test fonts has every row (i + 1) * 11h, so a glyph tells
 // which one it is by its first row.
 void put_glyphs(Bytes& out, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) out.insert(out.end(), 16, static_cast<std::uint8_t>((i + 1) * 0x11));
+  for (std::size_t i = 0; i < count; ++i)
+    out.insert(out.end(), 16, static_cast<std::uint8_t>((i + 1) * 0x11));
 }
 
 struct Psf2 {
-  std::vector<std::string> table = {};  // UTF-8 per glyph (FEh may start sequences); empty: no table
+  std::vector<std::string> table =
+      {};  // UTF-8 per glyph (FEh may start sequences); empty: no table
   std::uint32_t header_size = 32, count = 3, glyph_bytes = 16, height = 16, width = 8;
 
   Bytes bytes() const {
     Bytes out = {0x72, 0xB5, 0x4A, 0x86};
-    for (std::uint32_t field : {0u, header_size, table.empty() ? 0u : 1u, count, glyph_bytes, height, width}) {
+    for (std::uint32_t field :
+         {0u, header_size, table.empty() ? 0u : 1u, count, glyph_bytes, height, width}) {
       put_u32(out, field);
     }
     out.resize(std::max<std::size_t>(out.size(), header_size));
@@ -79,7 +83,12 @@ std::uint8_t first_row(const Font& font, char32_t character) { return font.glyph
 
 TEST(Psf, Version2MapsCharactersThroughItsUnicodeTable) {
   // Glyph 1 also draws the sequence A + combining ring, which is skipped.
-  const Font font = parse_psf(Psf2{.table = {"\xEF\xBF\xBD", "A\xC3\x84\xFE" "A\xCC\x8A", "\xE2\x95\x94"}}.bytes(), "t.psf");
+  const Font font = parse_psf(Psf2{.table = {"\xEF\xBF\xBD",
+                                             "A\xC3\x84\xFE"
+                                             "A\xCC\x8A",
+                                             "\xE2\x95\x94"}}
+                                  .bytes(),
+                              "t.psf");
   EXPECT_EQ(first_row(font, U'A'), 0x22);
   EXPECT_EQ(first_row(font, U'Ä'), 0x22);
   EXPECT_EQ(first_row(font, U'╔'), 0x33);
@@ -88,7 +97,8 @@ TEST(Psf, Version2MapsCharactersThroughItsUnicodeTable) {
 }
 
 TEST(Psf, Version1MapsCharactersThroughItsUnicodeTable) {
-  const Font font = parse_psf(psf1(16, {{0x3F, {U'?'}}, {0xC9, {0x2554, 0xFFFE, 0x41, 0x30A}}}), "t.psf");
+  const Font font =
+      parse_psf(psf1(16, {{0x3F, {U'?'}}, {0xC9, {0x2554, 0xFFFE, 0x41, 0x30A}}}), "t.psf");
   EXPECT_EQ(first_row(font, U'╔'), static_cast<std::uint8_t>(0xCA * 0x11));
   EXPECT_FALSE(font.has(U'A'));
   EXPECT_EQ(first_row(font, U'Z'), static_cast<std::uint8_t>(0x40 * 0x11)) << "'?' stands in";
@@ -102,12 +112,17 @@ TEST(Psf, AFontWithoutTableIsInCodePageOrder) {
 }
 
 TEST(Psf, EveryTruncationIsAnError) {
-  for (const Bytes& whole : {psf1(16, {{0x41, {U'A'}}}), Psf2{.table = {"a", "b\xFE" "cd", "e"}}.bytes()}) {
+  for (const Bytes& whole : {psf1(16, {{0x41, {U'A'}}}), Psf2{.table = {"a",
+                                                                        "b\xFE"
+                                                                        "cd",
+                                                                        "e"}}
+                                                             .bytes()}) {
     ASSERT_EQ(error_of([&] { parse_psf(whole, "t.psf"); }), "no error");
     for (std::size_t size = 0; size < whole.size(); ++size) {
       // A buffer of exactly `size` bytes, so a read past it is caught.
       const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
-      EXPECT_NE(error_of([&] { parse_psf(part, "t.psf"); }).find("t.psf: not a usable font"), std::string::npos)
+      EXPECT_NE(error_of([&] { parse_psf(part, "t.psf"); }).find("t.psf: not a usable font"),
+                std::string::npos)
           << size << " of " << whole.size();
     }
   }
@@ -123,9 +138,19 @@ TEST(Psf, MalformedFontsAreErrors) {
       {Psf2{.width = 9}.bytes(), "9x16 pixels"},
       {Psf2{.glyph_bytes = 32}.bytes(), "glyph size disagrees"},
       {Psf2{.header_size = 16}.bytes(), "header is too short"},
-      {[] { auto b = Psf2{}.bytes(); b[8] = 0xFF; return b; }(), "points past its end"},
+      {[] {
+         auto b = Psf2{}.bytes();
+         b[8] = 0xFF;
+         return b;
+       }(),
+       "points past its end"},
       {Psf2{.count = 0}.bytes(), "no glyphs"},
-      {[] { auto b = Psf2{}.bytes(); b[16] = b[17] = b[18] = b[19] = 0xFF; return b; }(), "ends early"},
+      {[] {
+         auto b = Psf2{}.bytes();
+         b[16] = b[17] = b[18] = b[19] = 0xFF;
+         return b;
+       }(),
+       "ends early"},
       {Psf2{.table = {"A", "\xC3", "B"}}.bytes(), "malformed UTF-8"},
   };
   for (const auto& c : cases) {
@@ -138,8 +163,9 @@ TEST(Psf, MalformedFontsAreErrors) {
 std::string temp_path(const std::string& name) { return ::testing::TempDir() + "textvid_" + name; }
 
 void write_file(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(FontFile, ThePcFontHasEveryCodePageGlyph) {
@@ -150,7 +176,9 @@ TEST(FontFile, ThePcFontHasEveryCodePageGlyph) {
 }
 
 TEST(FontFile, AMissingFontNamesItsPathAndPackage) {
-  const std::string error = error_of([] { load_font({"/nonexistent/textvid/x.psf.gz", "console-data"}); });
+  const std::string error = error_of([] {
+    load_font({"/nonexistent/textvid/x.psf.gz", "console-data"});
+  });
   EXPECT_EQ(error,
             "cannot open the screen font /nonexistent/textvid/x.psf.gz: No such file or directory; "
             "it comes with the Debian package console-data (apt-get install console-data)");
@@ -164,7 +192,8 @@ TEST(FontFile, ReadsPlainAndRejectsCutOrOversizedCompressedFiles) {
   std::ifstream in(pc_font_source().path, std::ios::binary);
   const Bytes packed{std::istreambuf_iterator<char>(in), {}};
   const std::string cut = temp_path("cut.psf.gz");
-  write_file(cut, Bytes(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed.size() / 2)));
+  write_file(
+      cut, Bytes(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packed.size() / 2)));
   EXPECT_NE(error_of([&] { load_font({cut, "p"}); }).find(cut), std::string::npos);
 
   const std::string huge = temp_path("huge.psf.gz");

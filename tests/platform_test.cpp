@@ -38,10 +38,8 @@ TEST(VideoMemory, MapSplitsARangeAtTheWindowEdges) {
     FarPointer start;
     std::size_t length, before, inside, first;  // first: window index of inside[0]
   } cases[] = {
-      {{0xB800, 0x7FF0}, 0x20, 0, 0x10, 0xFFF0},
-      {{0xB800, 0x9000}, 0x10, 0, 0, 0},
-      {{0xAFFF, 0x0000}, 0x20, 0x10, 0x10, 0},
-      {{0xA000, 0x0000}, 0x10, 0x10, 0, 0},
+      {{0xB800, 0x7FF0}, 0x20, 0, 0x10, 0xFFF0},  {{0xB800, 0x9000}, 0x10, 0, 0, 0},
+      {{0xAFFF, 0x0000}, 0x20, 0x10, 0x10, 0},    {{0xA000, 0x0000}, 0x10, 0x10, 0, 0},
       {{0xB000, 0x0000}, 0x10000, 0, 0x10000, 0},
   };
   for (const auto& c : cases) {
@@ -101,10 +99,10 @@ TEST(VideoBios, ScrollWindow) {
       {D::up, 2, 1, 0, 3, 79, {"AAAA", "DDDD", "    ", "    "}},  // full width
       {D::down, 1, 0, 0, 3, 79, {"    ", "AAAA", "BBBB", "CCCC"}},
       {D::down, 0, 0, 0, 3, 79, {"    ", "    ", "    ", "    "}},
-      {D::up, 0, 1, 0, 2, 3, {"AAAA", "    ", "    ", "DDDD"}},  // 0 blanks
+      {D::up, 0, 1, 0, 2, 3, {"AAAA", "    ", "    ", "DDDD"}},    // 0 blanks
       {D::down, 5, 0, 0, 3, 3, {"    ", "    ", "    ", "    "}},  // more than the height
-      {D::up, 1, 2, 0, 1, 3, {"AAAA", "BBBB", "CCCC", "DDDD"}},  // top > bottom
-      {D::up, 1, 0, 3, 3, 2, {"AAAA", "BBBB", "CCCC", "DDDD"}},  // left > right
+      {D::up, 1, 2, 0, 1, 3, {"AAAA", "BBBB", "CCCC", "DDDD"}},    // top > bottom
+      {D::up, 1, 0, 3, 3, 2, {"AAAA", "BBBB", "CCCC", "DDDD"}},    // left > right
       {D::up, 1, 0, 90, 3, 95, {"AAAA", "BBBB", "CCCC", "DDDD"}},  // clipped to nothing
   };
   for (const auto& c : cases) {

@@ -25,7 +25,8 @@ std::string shell(const std::string& command) {
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return text;
   std::array<char, 4096> buffer;
-  for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) text.append(buffer.data(), got);
+  for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+    text.append(buffer.data(), got);
   ::pclose(pipe);
   return text;
 }
@@ -33,7 +34,8 @@ std::string shell(const std::string& command) {
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
 }
@@ -44,10 +46,12 @@ class Pane {
  public:
   // A server of its own each time: one being killed may still hold its socket.
   Pane(const fs::path& folder, const std::string& command)
-      : tmux_("tmux -S " + shell_quoted((folder / ("socket-" + std::to_string(panes++))).string()) + " -f /dev/null ") {
+      : tmux_("tmux -S " + shell_quoted((folder / ("socket-" + std::to_string(panes++))).string()) +
+              " -f /dev/null ") {
     shell(tmux_ + "new-session -d -x 80 -y 25 " +
-          shell_quoted("cd " + shell_quoted(folder.string()) + " && export TERM=tmux-256color LANG=C.UTF-8; " + command +
-                 "; tmux wait-for -S done; exec sleep 600"));
+          shell_quoted("cd " + shell_quoted(folder.string()) +
+                       " && export TERM=tmux-256color LANG=C.UTF-8; " + command +
+                       "; tmux wait-for -S done; exec sleep 600"));
   }
   ~Pane() { shell(tmux_ + "kill-server 2>/dev/null"); }
 
@@ -73,11 +77,13 @@ class Pane {
 class Recording : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (shell("command -v tmux >/dev/null && command -v asciinema >/dev/null && echo found") != "found\n") {
+    if (shell("command -v tmux >/dev/null && command -v asciinema >/dev/null && echo found") !=
+        "found\n") {
       GTEST_SKIP() << "tmux and asciinema are needed (.ci/run installs them)";
     }
     folder_ = fs::path(::testing::TempDir()) /
-              ("textvid-recording-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("textvid-recording-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
@@ -87,8 +93,12 @@ class Recording : public ::testing::Test {
 
   // What `asciinema cat` leaves on an 80x25 terminal: the lines, or the
   // cells with their colours.
-  std::vector<std::string> played_back(const std::string& cast) { return shown("asciinema cat " + shell_quoted(cast)).lines(); }
-  std::string played_back_cells(const std::string& cast) { return shown("asciinema cat " + shell_quoted(cast)).cells(); }
+  std::vector<std::string> played_back(const std::string& cast) {
+    return shown("asciinema cat " + shell_quoted(cast)).lines();
+  }
+  std::string played_back_cells(const std::string& cast) {
+    return shown("asciinema cat " + shell_quoted(cast)).cells();
+  }
   // An ANSI dump put on the terminal as it is, without its last line end.
   std::string printed_cells(const std::string& dump) {
     return shown("printf %s \"$(cat " + shell_quoted(dump) + ")\"").cells();
@@ -96,7 +106,9 @@ class Recording : public ::testing::Test {
 
   class Shown {
    public:
-    Shown(const fs::path& folder, const std::string& command) : pane_(folder, command) { pane_.wait_until_done(); }
+    Shown(const fs::path& folder, const std::string& command) : pane_(folder, command) {
+      pane_.wait_until_done();
+    }
     std::vector<std::string> lines() { return pane_.lines(); }
     std::string cells() { return pane_.cells(); }
 
@@ -127,7 +139,8 @@ std::vector<std::string> event_times(const std::string& cast) {
 }
 
 TEST_F(Recording, HeadlessRecordingIsTheSameFileEachRun) {
-  const std::vector<std::string> run = {"run", "--headless", "--keys", "65,66", "--dump", "none", "--record"};
+  const std::vector<std::string> run = {"run",    "--headless", "--keys",  "65,66",
+                                        "--dump", "none",       "--record"};
   std::vector<std::string> first = run, second = run;
   first.insert(first.end(), {path("first.cast"), "-"});
   second.insert(second.end(), {path("second.cast"), "-"});
@@ -135,24 +148,30 @@ TEST_F(Recording, HeadlessRecordingIsTheSameFileEachRun) {
   ASSERT_EQ(run_textvid(second, script).status, 0);
   const std::string cast = read_file(path("first.cast"));
   EXPECT_EQ(cast, read_file(path("second.cast")));
-  EXPECT_TRUE(cast.starts_with("{\"version\": 2, \"width\": 80, \"height\": 25, \"env\": {\"TERM\": \"xterm-256color\"}}\n"));
+  EXPECT_TRUE(
+      cast.starts_with("{\"version\": 2, \"width\": 80, \"height\": 25, \"env\": {\"TERM\": "
+                       "\"xterm-256color\"}}\n"));
   // The start, then each INKEY half a second on, then the end.
-  EXPECT_EQ(event_times(cast), (std::vector<std::string>{"0.000000", "0.500000", "1.000000", "1.500000"}));
-  EXPECT_NE(cast.find("[0.500000, \"o\", \"\\u001b[1;1H\\u001b[0;97;44mPress\\u001b[0m\"]\n"), std::string::npos) << cast;
+  EXPECT_EQ(event_times(cast),
+            (std::vector<std::string>{"0.000000", "0.500000", "1.000000", "1.500000"}));
+  EXPECT_NE(cast.find("[0.500000, \"o\", \"\\u001b[1;1H\\u001b[0;97;44mPress\\u001b[0m\"]\n"),
+            std::string::npos)
+      << cast;
 }
 
 TEST_F(Recording, PlaybackEndsOnTheRunsFinalScreenInBothModes) {
   for (const char* mode : {"3", "7"}) {
-    const CommandResult run =
-        run_textvid({"run", "--headless", "--mode", mode, "--keys", "65,66", "--record", path("run.cast"), "-"}, script);
+    const CommandResult run = run_textvid(
+        {"run", "--headless", "--mode", mode, "--keys", "65,66", "--record", path("run.cast"), "-"},
+        script);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> screen = lines_of(run.out);
     ASSERT_EQ(screen.at(2), "╔════════╗");
     EXPECT_EQ(played_back(path("run.cast")), screen) << "mode " << mode;
 
     // The colours too: the same as the run's ANSI dump shows on the terminal.
-    ASSERT_EQ(run_textvid({"run", "--headless", "--mode", mode, "--keys", "65,66", "--dump", "ansi", "--output",
-                           path("final.ansi"), "-"},
+    ASSERT_EQ(run_textvid({"run", "--headless", "--mode", mode, "--keys", "65,66", "--dump", "ansi",
+                           "--output", path("final.ansi"), "-"},
                           script)
                   .status,
               0);
@@ -164,7 +183,8 @@ TEST_F(Recording, PlaybackEndsOnTheRunsFinalScreenInBothModes) {
 
 TEST_F(Recording, LiveRunIsRecordedAsItWasDrawn) {
   write_file(path("live.prg"), script);
-  Pane live(folder_, shell_quoted(TEXTVID_BINARY) + " run --record live.cast --dump text --output final.txt live.prg");
+  Pane live(folder_, shell_quoted(TEXTVID_BINARY) +
+                         " run --record live.cast --dump text --output final.txt live.prg");
   ASSERT_TRUE(live.wait_for_text("Press"));
   live.tmux("send-keys x");
   ASSERT_TRUE(live.wait_for_text("Got 120"));
@@ -173,8 +193,9 @@ TEST_F(Recording, LiveRunIsRecordedAsItWasDrawn) {
   const std::vector<std::string> times = event_times(read_file(path("live.cast")));
   ASSERT_GE(times.size(), 3u);
   EXPECT_GT(std::stod(times.back()), 0.0);
-  EXPECT_TRUE(std::is_sorted(times.begin(), times.end(),
-                             [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); }));
+  EXPECT_TRUE(std::is_sorted(
+      times.begin(), times.end(),
+      [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); }));
   const std::vector<std::string> final_screen = lines_of(read_file(path("final.txt")));
   ASSERT_EQ(final_screen.at(0), "Done");
   EXPECT_EQ(played_back(path("live.cast")), final_screen);

@@ -15,7 +15,11 @@ TEST_F(RectanglesTest, SavedCellsRestoreElsewhere) {
   call("SHOW", {1, 0, "CD", 0x2F});
   Value buffer(std::string(8, '.'));
   call("SAVESCR", {0, 0, 1, 1, &buffer});
-  EXPECT_EQ(buffer.string(), "A\x1E" "B\x1E" "C\x2F" "D\x2F");
+  EXPECT_EQ(buffer.string(),
+            "A\x1E"
+            "B\x1E"
+            "C\x2F"
+            "D\x2F");
   call("RESTSCR", {5, 10, 6, 11, &buffer});
   EXPECT_EQ(chars(5, 9, 4), " AB ");
   EXPECT_EQ(chars(6, 9, 4), " CD ");
@@ -32,7 +36,11 @@ TEST_F(RectanglesTest, SaveIntoAVariablePassedByReference) {
 }
 
 TEST_F(RectanglesTest, RestoreLaysTheBufferOutByTheNewWidth) {
-  Value buffer("A\x01" "B\x02" "C\x03" "D\x04");
+  Value buffer(
+      "A\x01"
+      "B\x02"
+      "C\x03"
+      "D\x04");
   call("RESTSCR", {0, 0, 1, 0, &buffer});  // one column: A, B
   call("RESTSCR", {3, 0, 3, 3, &buffer});  // one row: ABCD
   EXPECT_EQ(chars(0, 0, 2), "A ");
@@ -45,7 +53,10 @@ TEST_F(RectanglesTest, BuffersBoundTheCopyEvenMidCell) {
   fill_page_with_letters();
   Value short_buffer(std::string(5, '.'));
   call("SAVESCR", {0, 0, 9, 79, &short_buffer});
-  EXPECT_EQ(short_buffer.string(), "a\x07" "b\x07" "c");
+  EXPECT_EQ(short_buffer.string(),
+            "a\x07"
+            "b\x07"
+            "c");
 
   Value odd("XYZ");  // restores X with attribute Y, then only the character Z
   call("RESTSCR", {0, 0, 9, 79, &odd});
@@ -68,8 +79,13 @@ TEST_F(RectanglesTest, RowsCopyInOrderWhereverTheyLie) {
   // the copy mid-row and mid-cell.
   Value rows(std::string(2 * 80 + 3, '.'));
   call("SAVESCR", {1, 0, 3, 79, &rows});
-  EXPECT_EQ(rows.string().substr(0, 4), "a\x07" "b\x07");
-  EXPECT_EQ(rows.string().substr(158), "b\x07" "a\x07" "b");
+  EXPECT_EQ(rows.string().substr(0, 4),
+            "a\x07"
+            "b\x07");
+  EXPECT_EQ(rows.string().substr(158),
+            "b\x07"
+            "a\x07"
+            "b");
   Value two_cells("Q\x1FR");
   call("RESTSCR", {1, 0, 3, 79, &two_cells});
   EXPECT_EQ(chars(1, 0, 3), "QRc");

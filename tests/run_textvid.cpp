@@ -34,7 +34,8 @@ CommandResult run_textvid(const std::vector<std::string>& arguments, const std::
   namespace fs = std::filesystem;
   static int runs = 0;
   const fs::path folder =
-      fs::temp_directory_path() / ("textvid-test-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
+      fs::temp_directory_path() /
+      ("textvid-test-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
   fs::create_directories(folder);
   const std::string in = (folder / "in").string();
   const std::string out = (folder / "out").string();
@@ -44,8 +45,8 @@ CommandResult run_textvid(const std::vector<std::string>& arguments, const std::
   std::string command = working_folder.empty() ? "" : "cd " + shell_quoted(working_folder) + " && ";
   command += shell_quoted(TEXTVID_BINARY);
   for (const std::string& argument : arguments) command += " " + shell_quoted(argument);
-  command += " <" + shell_quoted(in) + " >" + shell_quoted(output_file.empty() ? out : output_file) + " 2>" +
-             shell_quoted(err);
+  command += " <" + shell_quoted(in) + " >" +
+             shell_quoted(output_file.empty() ? out : output_file) + " 2>" + shell_quoted(err);
   const int raw = std::system(command.c_str());
 
   CommandResult result;

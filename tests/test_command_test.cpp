@@ -18,13 +18,16 @@ class TestCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::path(::testing::TempDir()) /
-              ("textvid-test-command-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("textvid-test-command-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "app");
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  void write(const std::string& name, const std::string& bytes) { write_file((folder_ / name).string(), bytes); }
+  void write(const std::string& name, const std::string& bytes) {
+    write_file((folder_ / name).string(), bytes);
+  }
   std::string read(const std::string& name) { return read_file((folder_ / name).string()); }
   CommandResult test(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "test");
@@ -43,11 +46,15 @@ TEST_F(TestCommand, RecordsThenPointsAtTheChangedCell) {
   write("app/hello.prg", hello);
   CommandResult run = test({});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "FAIL app/hello.prg\n  no hello.screen yet: textvid test --update writes it\n0 passed, 1 failed\n");
+  EXPECT_EQ(run.out,
+            "FAIL app/hello.prg\n  no hello.screen yet: textvid test --update writes it\n0 passed, "
+            "1 failed\n");
 
   run = test({"--update"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "app/hello.prg: wrote hello.screen\napp/hello.prg: wrote hello.out\n1 passed, 0 failed\n");
+  EXPECT_EQ(
+      run.out,
+      "app/hello.prg: wrote hello.screen\napp/hello.prg: wrote hello.out\n1 passed, 0 failed\n");
   EXPECT_EQ(read("app/hello.out"), "pressed 65\n");
   EXPECT_NE(read("app/hello.screen").find("\n02|   Hello world   "), std::string::npos);
   EXPECT_EQ(test({}).out, "1 passed, 0 failed\n");
@@ -60,11 +67,13 @@ TEST_F(TestCommand, RecordsThenPointsAtTheChangedCell) {
   const std::string row = "    02|   Hello world" + std::string(66, ' ') + "|\n" +
                           "    02|   Hello World" + std::string(66, ' ') + "|\n" +
                           "                ^\n";
-  EXPECT_EQ(run.out, "FAIL app/hello.prg\n"
-                     "  screen differs from hello.screen (expected above, this run below):\n" +
-                         row +
-                         "      row 2 column 9: 'w' 77h in 1Fh white on blue, now 'W' 57h in 1Fh white on blue\n"
-                         "0 passed, 1 failed\n");
+  EXPECT_EQ(
+      run.out,
+      "FAIL app/hello.prg\n"
+      "  screen differs from hello.screen (expected above, this run below):\n" +
+          row +
+          "      row 2 column 9: 'w' 77h in 1Fh white on blue, now 'W' 57h in 1Fh white on blue\n"
+          "0 passed, 1 failed\n");
 
   run = test({"--update"});
   EXPECT_EQ(run.out, "app/hello.prg: updated hello.screen\n1 passed, 0 failed\n");
@@ -82,7 +91,9 @@ TEST_F(TestCommand, ComparesOutputAndTraceWhereTheirFilesExist) {
   const CommandResult run = test({});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("  hello.out differs at line 1 (expected above, this run below):\n"
-                         "    1: pressed 66" + std::string(190, '!') + " ... (310 bytes)\n"
+                         "    1: pressed 66" +
+                         std::string(190, '!') +
+                         " ... (310 bytes)\n"
                          "    1: pressed 65\n"),
             std::string::npos)
       << run.out;
@@ -143,9 +154,12 @@ TEST_F(TestCommand, WritesJUnitAndPictures) {
   EXPECT_EQ(run.status, 1);
   const std::string xml = read("out/results.xml");
   EXPECT_TRUE(xml.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")) << xml;
-  EXPECT_NE(xml.find("<testsuite name=\"textvid test\" tests=\"2\" failures=\"1\" errors=\"0\""), std::string::npos);
-  EXPECT_NE(xml.find("<testcase classname=\"app\" name=\"a&amp;b.prg\" time=\""), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<failure message=\"screen differs from hello.screen (expected above, this run below):\">"),
+  EXPECT_NE(xml.find("<testsuite name=\"textvid test\" tests=\"2\" failures=\"1\" errors=\"0\""),
+            std::string::npos);
+  EXPECT_NE(xml.find("<testcase classname=\"app\" name=\"a&amp;b.prg\" time=\""), std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("<failure message=\"screen differs from hello.screen (expected above, this "
+                     "run below):\">"),
             std::string::npos);
   EXPECT_NE(xml.find("now '&lt;' 3Ch in 07h light grey on black"), std::string::npos) << xml;
   EXPECT_EQ(xml.find("\x1b"), std::string::npos);
@@ -153,9 +167,10 @@ TEST_F(TestCommand, WritesJUnitAndPictures) {
   const Png picture = read_png((folder_ / "pictures/hello.png").string());
   ASSERT_EQ(picture.width, 640 + 16 + 640);  // a bar between
   ASSERT_EQ(picture.height, 400);
-  EXPECT_EQ(picture.pixel(3 * 8, 2 * 16), "0000AA");           // expected: Hello on blue
-  EXPECT_EQ(picture.pixel(656 + 3 * 8, 2 * 16), "000000");     // this run: nothing there
-  EXPECT_NE(run.out.find("  pictures/hello.png shows expected | actual\n"), std::string::npos) << run.out;
+  EXPECT_EQ(picture.pixel(3 * 8, 2 * 16), "0000AA");        // expected: Hello on blue
+  EXPECT_EQ(picture.pixel(656 + 3 * 8, 2 * 16), "000000");  // this run: nothing there
+  EXPECT_NE(run.out.find("  pictures/hello.png shows expected | actual\n"), std::string::npos)
+      << run.out;
 }
 
 TEST_F(TestCommand, WrongUsageExitsWithTwoAndHelpWithZero) {
@@ -163,12 +178,16 @@ TEST_F(TestCommand, WrongUsageExitsWithTwoAndHelpWithZero) {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
-      {{"--jobs", "0"}, "textvid: --jobs takes a number from 1 to 256, not '0' (see textvid --help)\n"},
-      {{"--jobs", "1x"}, "textvid: --jobs takes a number from 1 to 256, not '1x' (see textvid --help)\n"},
-      {{"--timeout=0"}, "textvid: --timeout takes a number from 1 to 86400, not '0' (see textvid --help)\n"},
+      {{"--jobs", "0"},
+       "textvid: --jobs takes a number from 1 to 256, not '0' (see textvid --help)\n"},
+      {{"--jobs", "1x"},
+       "textvid: --jobs takes a number from 1 to 256, not '1x' (see textvid --help)\n"},
+      {{"--timeout=0"},
+       "textvid: --timeout takes a number from 1 to 86400, not '0' (see textvid --help)\n"},
       {{"--junit"}, "textvid: --junit needs a value (see textvid --help)\n"},
       {{"--colour"}, "textvid: test: unknown option --colour (see textvid --help)\n"},
-      {{"missing"}, "textvid: missing is neither a folder nor a NAME.prg file (see textvid --help)\n"},
+      {{"missing"},
+       "textvid: missing is neither a folder nor a NAME.prg file (see textvid --help)\n"},
       {{"app"}, "textvid: no NAME.prg scripts to test (see textvid --help)\n"},
   };
   for (const auto& c : cases) {

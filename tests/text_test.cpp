@@ -66,7 +66,7 @@ TEST_F(TextTest, MonochromeModeWritesAtB000AndStaysThere) {
   machine.video().set_mode(3);
   call("SHOW", {0, 1, "N", 7});
   EXPECT_EQ(machine.memory().window()[2], 'N');  // still B000:0002
-  EXPECT_EQ(chars(0, 0, 2), "  ");  // the colour page did not change
+  EXPECT_EQ(chars(0, 0, 2), "  ");               // the colour page did not change
   EXPECT_EQ(take_trace(), Lines{get_mode});
 }
 

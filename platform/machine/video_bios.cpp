@@ -36,9 +36,9 @@ std::span<std::uint8_t, page_bytes> VideoBios::displayed_page() {
   return memory_.window().subspan(start).first<page_bytes>();
 }
 
-void VideoBios::scroll_window(Direction direction, std::uint8_t lines,
-                              std::uint8_t attribute, std::uint8_t top, std::uint8_t left,
-                              std::uint8_t bottom, std::uint8_t right) {
+void VideoBios::scroll_window(Direction direction, std::uint8_t lines, std::uint8_t attribute,
+                              std::uint8_t top, std::uint8_t left, std::uint8_t bottom,
+                              std::uint8_t right) {
   const int last_row = std::min<int>(bottom, screen_rows - 1);
   const int last_column = std::min<int>(right, screen_columns - 1);
   if (top > last_row || left > last_column) return;

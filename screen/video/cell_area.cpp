@@ -44,9 +44,8 @@ void CellArea::write_rows(std::int32_t first_row, std::int32_t last_row, std::in
   advance_cursor(at, cells);
 }
 
-void CellArea::write_sides(std::int32_t first_row, std::int32_t last_row,
-                           std::int32_t left_column, Cell left, std::int32_t right_column,
-                           Cell right) {
+void CellArea::write_sides(std::int32_t first_row, std::int32_t last_row, std::int32_t left_column,
+                           Cell left, std::int32_t right_column, Cell right) {
   if (first_row > last_row) return;
   std::uint8_t* left_at = mapped(first_row, left_column, 1, last_row);
   std::uint8_t* right_at = mapped(first_row, right_column, 1, last_row);
@@ -73,8 +72,7 @@ void CellArea::write_sides(std::int32_t first_row, std::int32_t last_row,
   advance_cursor(left_at, 1);
 }
 
-void CellArea::walk(std::int32_t row, std::int32_t column, std::size_t cells,
-                    const EdgedRun& run) {
+void CellArea::walk(std::int32_t row, std::int32_t column, std::size_t cells, const EdgedRun& run) {
   point_cell_cursor(row, column);
   std::size_t next = 0;
   walk_cells(cells, [&](std::span<std::uint8_t> bytes, std::size_t visited) {

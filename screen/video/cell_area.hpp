@@ -84,9 +84,9 @@ class CellArea {
            static_cast<std::size_t>(column - left_) * sizeof(Cell);
   }
   void advance_cursor(const std::uint8_t* at, std::size_t cells) {
-    cell_cursor = {video_base.segment,
-                   static_cast<std::uint16_t>(first_offset_ + static_cast<std::size_t>(at - first_) +
-                                              cells * sizeof(Cell))};
+    cell_cursor = {video_base.segment, static_cast<std::uint16_t>(
+                                           first_offset_ + static_cast<std::size_t>(at - first_) +
+                                           cells * sizeof(Cell))};
   }
   static void walk(std::int32_t row, std::int32_t column, std::size_t cells, const EdgedRun& run);
 

@@ -7,16 +7,16 @@
 
 namespace textvid::screen::video {
 
-void write_text_run(std::int16_t row, std::int16_t column, const char* text,
-                    std::int16_t count, std::uint8_t attribute) {
+void write_text_run(std::int16_t row, std::int16_t column, const char* text, std::int16_t count,
+                    std::uint8_t attribute) {
   ensure_video_base();
   input::MouseCursorHidden hidden;
   point_cell_cursor(row, column);
 
   // Reads the text only up to its NUL, and with a count no further than it.
   const char* chars = text != nullptr ? text : "";
-  const std::size_t taken = count >= 1 ? strnlen(chars, static_cast<std::size_t>(count))
-                                       : std::strlen(chars);
+  const std::size_t taken =
+      count >= 1 ? strnlen(chars, static_cast<std::size_t>(count)) : std::strlen(chars);
   const std::size_t cells = count >= 1 ? static_cast<std::size_t>(count) : taken;
 
   std::size_t next = 0;  // index in the run of the first cell visited

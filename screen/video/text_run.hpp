@@ -10,7 +10,7 @@ namespace textvid::screen::video {
 // the text cut there, or padded with spaces; 0 or less writes the whole
 // text and nothing more. Detects video_base if needed and hides the mouse
 // cursor around the write.
-void write_text_run(std::int16_t row, std::int16_t column, const char* text,
-                    std::int16_t count, std::uint8_t attribute);
+void write_text_run(std::int16_t row, std::int16_t column, const char* text, std::int16_t count,
+                    std::uint8_t attribute);
 
 }  // namespace textvid::screen::video

@@ -31,7 +31,8 @@ void detect_video_base();
 // Detects video_base unless it is known already. Inline, as the next
 // one: every screen operation starts with both.
 inline void ensure_video_base() {
-  if (video_base.is_null()) [[unlikely]] detect_video_base();
+  if (video_base.is_null()) [[unlikely]]
+    detect_video_base();
 }
 
 // Points cell_cursor at (row, column): video_base plus

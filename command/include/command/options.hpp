@@ -38,7 +38,7 @@ struct Options {
   platform::MouseDriver::State mouse;
   std::uint8_t shift_flags = 0;
   std::vector<int> keys;
-  std::optional<std::string> trace_path;  // "-" is standard error
+  std::optional<std::string> trace_path;   // "-" is standard error
   std::optional<std::string> record_path;  // an asciicast v2 recording
   std::optional<std::uint64_t> max_steps;  // none: unbounded when live, the default when headless
   std::uint64_t max_memory = script::default_memory_budget;  // bytes

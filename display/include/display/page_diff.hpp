@@ -11,6 +11,7 @@ namespace textvid::display {
 
 // Empty when the snapshots are equal. Lines end in '\n'; each starts with
 // `indent`.
-std::string snapshot_difference(const Snapshot& expected, const Snapshot& actual, const std::string& indent);
+std::string snapshot_difference(const Snapshot& expected, const Snapshot& actual,
+                                const std::string& indent);
 
 }  // namespace textvid::display

@@ -16,8 +16,8 @@ namespace textvid::fuzz {
 // does. A second decoder gets each step's bytes one at a time at the same
 // instant: how read() splits bytes that arrive together must not change
 // what they mean (up to a control sequence cut off as garbage at 64
-// bytes, after which the split decides where decoding resumes). Checks after each step that both decoders report the
-// same events, that a deadline lies within the escape timeout of the last
+// bytes, after which the split decides where decoding resumes). Checks after each step that both
+// decoders report the same events, that a deadline lies within the escape timeout of the last
 // bytes, that expire() at the deadline leaves nothing waiting, and that
 // mouse reports hold buttons 0-7 at a column and row of at least 0.
 // Returns how the decoder failed, or nothing.

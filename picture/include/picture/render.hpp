@@ -18,8 +18,7 @@ inline constexpr int image_height = platform::screen_rows * Font::height;
 // memory. Mode 7 shows the monochrome adapter's look (underline on the
 // glyph's underline row), any other mode the colour adapter's. Blinking
 // cells are drawn steady, as in the visible half of the blink.
-Image render(std::span<const std::uint8_t, platform::page_bytes> page, int mode,
-             const Font& font);
+Image render(std::span<const std::uint8_t, platform::page_bytes> page, int mode, const Font& font);
 
 // With pc_font(), so it may throw PictureError when the font is missing.
 Image render(std::span<const std::uint8_t, platform::page_bytes> page, int mode);

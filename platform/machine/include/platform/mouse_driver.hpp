@@ -27,11 +27,13 @@ class MouseDriver {
   // Functions 2 and 1 as the guest face's direct entries run them: the
   // interrupt's trace line, then the service when a driver is installed.
   void call_hide_cursor() {
-    if (trace_.attached()) [[unlikely]] trace_call(0x0002);
+    if (trace_.attached()) [[unlikely]]
+      trace_call(0x0002);
     if (installed_) hide_cursor();
   }
   void call_show_cursor() {
-    if (trace_.attached()) [[unlikely]] trace_call(0x0001);
+    if (trace_.attached()) [[unlikely]]
+      trace_call(0x0001);
     if (installed_) show_cursor();
   }
 

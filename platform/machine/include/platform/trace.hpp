@@ -26,7 +26,8 @@ class Trace {
   // `INT 10h AX=0601h BX=1F00h CX=0000h DX=184Fh`. Without a sink this is
   // one test, inline; with one, the line is formatted on the stack.
   void service(std::uint8_t vector, const Registers& in, RegistersRead read) {
-    if (sink_ != nullptr) [[unlikely]] write_line(vector, in, read);
+    if (sink_ != nullptr) [[unlikely]]
+      write_line(vector, in, read);
   }
 
  private:

@@ -35,8 +35,7 @@ class VideoBios {
   // `attribute`. The window is clipped to the screen; an empty window does
   // nothing; 0 lines or more than its height blank it.
   void scroll_window(Direction direction, std::uint8_t lines, std::uint8_t attribute,
-                     std::uint8_t top, std::uint8_t left, std::uint8_t bottom,
-                     std::uint8_t right);
+                     std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right);
 
  private:
   VideoMemory& memory_;

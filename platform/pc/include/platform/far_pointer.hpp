@@ -11,9 +11,7 @@ struct FarPointer {
 
   bool is_null() const { return segment == 0 && offset == 0; }
   // The 20-bit physical address segment * 16 + offset.
-  std::uint32_t physical() const {
-    return (std::uint32_t{segment} << 4) + offset;
-  }
+  std::uint32_t physical() const { return (std::uint32_t{segment} << 4) + offset; }
   friend bool operator==(FarPointer, FarPointer) = default;
 };
 

@@ -63,7 +63,8 @@ extern Pc* installed;
 
 // The PC installed last; the process ends with a message if none was.
 inline Pc& installed_pc() {
-  if (detail::installed == nullptr) [[unlikely]] detail::no_pc_installed();
+  if (detail::installed == nullptr) [[unlikely]]
+    detail::no_pc_installed();
   return *detail::installed;
 }
 

@@ -44,8 +44,8 @@ class VideoMemory {
     Split split;
     split.before = first < window_start ? std::min(end, window_start) - first : 0;
     if (inside_end > inside_first) {
-      split.inside = std::span(bytes_).subspan(inside_first - window_start,
-                                               inside_end - inside_first);
+      split.inside =
+          std::span(bytes_).subspan(inside_first - window_start, inside_end - inside_first);
     }
     return split;
   }
