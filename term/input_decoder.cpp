@@ -12,7 +12,8 @@ namespace textvid::term {
 namespace {
 
 constexpr char esc = '\x1b';
-// An unfinished sequence this long is garbage, not a report in transit.
+// A control sequence whose CSI, parameter and intermediate bytes reach this
+// many is garbage, not a report in transit.
 constexpr std::size_t longest_sequence = 64;
 constexpr int largest_parameter = 9'999'999;
 
@@ -142,6 +143,9 @@ std::optional<int> meta_letter(char32_t character) {
 
 bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
+bool is_parameter_or_intermediate(char byte) { return byte >= 0x20 && byte <= 0x3F; }
+bool is_final(char byte) { return byte >= 0x40 && byte <= 0x7E; }
+
 }  // namespace
 
 // The parameters of a control sequence: fields split by ';', sub-fields by
@@ -182,7 +186,12 @@ void InputDecoder::feed(std::string_view bytes, Clock::time_point now) {
   pending_since_ = now;
   std::size_t done = 0;
   while (done < pending_.size()) {
-    const std::size_t used = decode_one(std::string_view(pending_).substr(done));
+    const std::string_view rest = std::string_view(pending_).substr(done);
+    if (in_overlong_sequence_) {
+      done += skip_overlong_tail(rest);
+      continue;
+    }
+    const std::size_t used = decode_one(rest);
     if (used == 0) break;
     done += used;
   }
@@ -275,11 +284,30 @@ std::size_t InputDecoder::decode_csi(std::string_view bytes) {
   while (end < bytes.size() && bytes[end] >= 0x30 && bytes[end] <= 0x3F) ++end;  // parameters
   const std::size_t parameters_end = end;
   while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x2F) ++end;  // intermediates
-  if (end == bytes.size()) return bytes.size() >= longest_sequence ? bytes.size() : 0;
+  // An over-long sequence is dropped up to and including its final byte,
+  // whenever that arrives. Resuming right after the bound instead would
+  // decode the rest of its parameters and its final byte as typed keys, and
+  // which bytes those are would depend on how the reads split it. Only the
+  // bound is taken here, the rest by skip_overlong_tail(), so that one split
+  // or another passes through the same states.
+  if (end >= longest_sequence) {
+    in_overlong_sequence_ = true;
+    return longest_sequence;
+  }
+  if (end == bytes.size()) return 0;
   const char final = bytes[end];
-  if (final < 0x40 || final > 0x7E) return end;  // broken off: drop its start
+  if (!is_final(final)) return end;  // broken off: drop its start
   if (parameters_end == end) control_sequence(Parameters(bytes.substr(2, end - 2)), final);
   return end + 1;
+}
+
+std::size_t InputDecoder::skip_overlong_tail(std::string_view bytes) {
+  const auto tail_end = std::find_if_not(bytes.begin(), bytes.end(), is_parameter_or_intermediate);
+  std::size_t used = static_cast<std::size_t>(tail_end - bytes.begin());
+  if (used == bytes.size()) return used;  // the sequence goes on in the next read
+  in_overlong_sequence_ = false;
+  if (is_final(bytes[used])) ++used;
+  return used;  // a byte neither final nor parameter breaks the sequence off and decodes
 }
 
 void InputDecoder::control_sequence(const Parameters& parameters, char final) {

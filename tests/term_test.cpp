@@ -226,11 +226,38 @@ TEST(InputDecoder, LoneEscapeWaitsForTheRestOfASequence) {
   decoder.feed("\x94", t0 + 210ms);
   EXPECT_EQ(describe(decoder.take_events()), (std::vector<std::string>{"key 280 alt", "key 201"}));
 
-  // Garbage that never ends does not pile up.
+  // Garbage that never ends does not pile up; its final byte ends it.
   decoder.feed("\x1b[" + std::string(100, '1'), t0);
   EXPECT_EQ(decoder.deadline(), std::nullopt);
-  decoder.feed("a", t0);
-  EXPECT_EQ(describe(decoder.take_events()), std::vector<std::string>{"key 97"});
+  decoder.feed("ab", t0);
+  EXPECT_EQ(describe(decoder.take_events()), std::vector<std::string>{"key 98"});
+}
+
+// The same bytes decode to the same events however the reads split them,
+// sequences past the length bound included.
+TEST(InputDecoder, SameEventsWhateverTheReadsSplit) {
+  const std::string long_parameters = std::string(30, '9') + ";" + std::string(40, '1');
+  const std::vector<DecodeCase> cases = {
+      {"\x1b[" + long_parameters + "uab", {"key 97", "key 98"}},  // dropped up to its final byte
+      {"\x1b[" + long_parameters + " ~x", {"key 120"}},           // an intermediate before it
+      {"\x1b[" + std::string(62, '5') + "Az", {"key 122"}},       // at the bound exactly
+      {"\x1b[" + std::string(60, '0') + "6~z", {"key 3", "key 122"}},  // just below it: Page Down
+      {"\x1b[" + long_parameters + "\x1b[A1", {"key 5", "key 49"}},    // broken off by ESC
+      {"\x1b[" + long_parameters + "\r", {"key 13"}},                  // by a control byte
+      {"x\x1b[<0;3;4Mé\x1b[1;5Ay",
+       {"key 120", "mouse 1 at 2,3", "key 130", "key 5 ctrl", "key 121"}},
+  };
+  for (const DecodeCase& c : cases) {
+    const std::string label = "bytes: " + c.bytes.substr(1);
+    EXPECT_EQ(decode(c.bytes), c.events) << label << ", whole";
+    for (std::size_t piece : {1, 2, 3, 7, 64}) {
+      InputDecoder decoder;
+      for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+        decoder.feed(std::string_view(c.bytes).substr(at, piece), Clock::time_point{});
+      }
+      EXPECT_EQ(describe(decoder.take_events()), c.events) << label << ", pieces of " << piece;
+    }
+  }
 }
 
 TEST(ShiftTracker, ProtocolEventsAreExact) {

@@ -47,6 +47,9 @@ class InputDecoder {
   std::size_t decode_character(std::string_view bytes, Modifiers modifiers);
   std::size_t decode_csi(std::string_view bytes);
   std::size_t decode_ss3(std::string_view bytes);
+  // Drops the parameter, intermediate and final bytes that follow the part
+  // of an over-long control sequence decode_csi() took; returns how many.
+  std::size_t skip_overlong_tail(std::string_view bytes);
 
   void control_sequence(const Parameters& parameters, char final);
   void protocol_key(const Parameters& parameters, int code, int shifted_code, int text);
@@ -60,7 +63,8 @@ class InputDecoder {
 
   std::string pending_;
   Clock::time_point pending_since_{};
-  std::uint16_t buttons_ = 0;  // held, as the mouse driver counts them
+  bool in_overlong_sequence_ = false;  // its final byte has not come yet
+  std::uint16_t buttons_ = 0;          // held, as the mouse driver counts them
   std::vector<InputEvent> events_;
 };
 
