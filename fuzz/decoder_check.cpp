@@ -22,20 +22,6 @@ std::optional<std::string> bad_event(const term::InputEvent& event) {
   return std::nullopt;
 }
 
-// Whether `sent` holds a control sequence cut off as garbage: CSI and then
-// at least 62 parameter or intermediate bytes, 64 in all. The decoder drops
-// such a sequence, and where the bytes after it start depends on how they
-// were split; that is garbage either way, so the pieces check stops there.
-bool has_overlong_sequence(std::string_view sent) {
-  for (std::size_t at = sent.find("\x1b["); at != std::string_view::npos;
-       at = sent.find("\x1b[", at + 1)) {
-    std::size_t end = at + 2;
-    while (end < sent.size() && sent[end] >= 0x20 && sent[end] <= 0x3F) ++end;
-    if (end - at >= 64) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::optional<std::string> check_decoding(std::span<const std::uint8_t> input) {
@@ -43,8 +29,6 @@ std::optional<std::string> check_decoding(std::span<const std::uint8_t> input) {
   Clock::time_point now{};
   Clock::time_point last_bytes{};
   std::size_t step = 0;
-  std::string sent;
-  bool compare = true;
   for (std::size_t at = 0; at < input.size(); ++step) {
     const std::uint8_t head = input[at++];
     const std::size_t length = std::min<std::size_t>(head & 0x0F, input.size() - at);
@@ -62,15 +46,13 @@ std::optional<std::string> check_decoding(std::span<const std::uint8_t> input) {
     whole.feed(bytes, now);
     for (char byte : bytes) bytewise.feed(std::string_view(&byte, 1), now);
     if (!bytes.empty()) last_bytes = now;
-    sent.append(bytes);
-    compare = compare && !has_overlong_sequence(sent);
 
     const auto deadline = whole.deadline();
     if (deadline && *deadline > last_bytes + InputDecoder::escape_timeout) {
       return "a deadline past the escape timeout, step " + std::to_string(step);
     }
     const std::vector<term::InputEvent> events = whole.take_events();
-    if (events != bytewise.take_events() && compare) {
+    if (events != bytewise.take_events()) {
       return "bytes fed one at a time decode otherwise, step " + std::to_string(step);
     }
     for (const term::InputEvent& event : events) {
