@@ -11,14 +11,10 @@
 #include "script/load.hpp"
 #include "script/runtime_functions.hpp"
 
+#include "line_console.hpp"
+
 namespace textvid::script {
 namespace {
-
-struct Lines : Console {
-  void print_line(std::string_view text) override { lines.emplace_back(text); }
-  int inkey(KeyWait) override { return 0; }
-  std::vector<std::string> lines;
-};
 
 struct Case {
   std::string source;
@@ -35,7 +31,7 @@ class Language : public ::testing::Test {
   // The lines the script prints, one string joined by newlines.
   std::string output(const std::string& source, RunLimits limits = {}) {
     const Program program = load("t.prg", source, Encoding::utf8, names);
-    Lines console;
+    LineConsole console;
     run(program, console, limits);
     std::string text;
     for (const std::string& line : console.lines) text += (text.empty() ? "" : "\n") + line;

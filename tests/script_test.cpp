@@ -17,6 +17,8 @@
 #include "script/load.hpp"
 #include "script/runtime_functions.hpp"
 
+#include "line_console.hpp"
+
 // Counts every allocation of the process, to see what a loop allocates,
 // and the bytes live at once (as malloc sizes them) and their peak.
 static std::atomic<long> allocations{0};
@@ -40,12 +42,6 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 namespace textvid::script {
 namespace {
 
-struct Lines : Console {
-  void print_line(std::string_view text) override { lines.emplace_back(text); }
-  int inkey(KeyWait) override { return 0; }
-  std::vector<std::string> lines;
-};
-
 class ScriptTest : public ::testing::Test {
  protected:
   ScriptTest() {
@@ -55,7 +51,7 @@ class ScriptTest : public ::testing::Test {
   }
   std::vector<std::string> run_script(const std::string& source) {
     Program program = load("test.prg", source, Encoding::utf8, names);
-    Lines console;
+    LineConsole console;
     run(program, console);
     return console.lines;
   }
@@ -100,7 +96,7 @@ TEST_F(ScriptTest, ModuleCallsInALoopDoNotAllocate) {
                                "  MOUSEKEY(@r, @c)\n"
                                "NEXT\n",
                            Encoding::utf8, names);
-    Lines console;
+    LineConsole console;
     const long before = allocations.load();
     run(program, console);
     return allocations.load() - before;
@@ -133,7 +129,7 @@ TEST_F(ScriptTest, StatementsKeepNoResults) {
   std::string source;
   for (int i = 0; i < 500; ++i) source += "n := LEN(SPACE(60000) + \"a\") + LEN(SPACE(60000))\n";
   const Program program = load("results.prg", source, Encoding::utf8, names);
-  Lines console;
+  LineConsole console;
   const long before = live_bytes.load();
   peak_bytes = before;
   run(program, console);
