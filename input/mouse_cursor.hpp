@@ -32,13 +32,45 @@ inline void show_mouse_cursor() {
   }
 }
 
+// How a screen operation brackets each of its runs with a hide and a
+// show, decided once for the operation: nothing it does between its runs
+// changes the decision. While the driver allows inline calls (`direct`),
+// functions 2 and 1 only change the hide counter, which never rises above
+// 0: the hide takes it from c to c - 1 and the show back to c, and
+// nothing reads it in between. Such a bracket leaves the driver exactly
+// as it found it, so it is skipped. Any other bracket reaches the driver
+// through the guest face's entries, trace line and all.
+class CursorBracket {
+ public:
+  CursorBracket() : pc_(reaches_driver() ? &platform::installed_pc() : nullptr) {}
+
+  void hide() const {
+    if (pc_ != nullptr) [[unlikely]]
+      pc_->hide_mouse_cursor();
+  }
+  void show() const {
+    if (pc_ != nullptr) [[unlikely]]
+      pc_->show_mouse_cursor();
+  }
+
+ private:
+  static bool reaches_driver() {
+    return mouse_present && !platform::installed_pc().mouse_cursor().direct;
+  }
+
+  platform::Pc* pc_;  // null when the bracket is skipped
+};
+
 // Hides the mouse cursor for the lifetime of the object.
 class MouseCursorHidden {
  public:
-  MouseCursorHidden() { hide_mouse_cursor(); }
-  ~MouseCursorHidden() { show_mouse_cursor(); }
+  explicit MouseCursorHidden(CursorBracket bracket = {}) : bracket_(bracket) { bracket_.hide(); }
+  ~MouseCursorHidden() { bracket_.show(); }
   MouseCursorHidden(const MouseCursorHidden&) = delete;
   MouseCursorHidden& operator=(const MouseCursorHidden&) = delete;
+
+ private:
+  CursorBracket bracket_;
 };
 
 }  // namespace textvid::input

@@ -1,8 +1,5 @@
 #include "cell_area.hpp"
 
-#include <array>
-#include <cassert>
-
 namespace textvid::screen::video {
 
 CellArea::CellArea(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right)
@@ -28,16 +25,15 @@ void CellArea::write_rows(std::int32_t first_row, std::int32_t last_row, std::in
     for (std::int32_t row = first_row; row <= last_row; ++row) write(row, column, width, run);
     return;
   }
-  // The row's image is built once and copied onto every row.
-  assert(width >= 0 && width <= platform::screen_columns);
   const auto cells = static_cast<std::size_t>(width);
-  std::array<std::uint8_t, platform::bytes_per_row> image;
-  const std::span<std::uint8_t> bytes = std::span(image).first(cells * sizeof(Cell));
-  for (std::size_t i = 0; i < cells; ++i) platform::put_cell(bytes, i, run.at(i, cells));
+  const std::size_t row_bytes = cells * sizeof(Cell);
+  // Copies the row stores cannot reach: the loop keeps them in registers.
+  const input::CursorBracket bracket = bracket_;
+  const EdgedRun cells_of_row = run;
   for (std::int32_t row = first_row;; ++row, at += platform::bytes_per_row) {
     {
-      input::MouseCursorHidden hidden;
-      std::memcpy(at, bytes.data(), bytes.size());
+      input::MouseCursorHidden hidden(bracket);
+      store(std::span(at, row_bytes), cells_of_row);
     }
     if (row == last_row) break;
   }
@@ -56,13 +52,14 @@ void CellArea::write_sides(std::int32_t first_row, std::int32_t last_row, std::i
     }
     return;
   }
+  const input::CursorBracket bracket = bracket_;  // as in write_rows
   for (std::int32_t row = first_row;; ++row) {
     {
-      input::MouseCursorHidden hidden;
+      input::MouseCursorHidden hidden(bracket);
       platform::put_cell(std::span(right_at, sizeof(Cell)), 0, right);
     }
     {
-      input::MouseCursorHidden hidden;
+      input::MouseCursorHidden hidden(bracket);
       platform::put_cell(std::span(left_at, sizeof(Cell)), 0, left);
     }
     if (row == last_row) break;

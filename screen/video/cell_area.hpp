@@ -24,10 +24,11 @@ struct EdgedRun {
 };
 
 // Writes runs of cells as write_text_run writes text: each run brackets
-// the mouse cursor and leaves cell_cursor past its cells. The rectangle
+// the mouse cursor (as the area's bracket, decided once, says) and leaves
+// cell_cursor past its cells. The rectangle
 // is mapped once, when all of it lies inside video memory without passing
-// offset FFFFh; a run inside it is then stored straight into it, cell by
-// cell, with no image of the run built first. A run outside it, or any
+// offset FFFFh; a run inside it is then stored straight into it, with no
+// image of the run built first. A run outside it, or any
 // when it could not be mapped, is walked with walk_cells. write_rows and
 // write_sides set cell_cursor once, after their last run: only the next
 // screen operation reads it, never the bracket between runs.
@@ -39,14 +40,11 @@ class CellArea {
 
   // `width` cells of `run` from (row, column); none when width is 0.
   void write(std::int32_t row, std::int32_t column, std::int32_t width, const EdgedRun& run) {
-    input::MouseCursorHidden hidden;
+    input::MouseCursorHidden hidden(bracket_);
     const auto cells = static_cast<std::size_t>(width);
     std::uint8_t* const at = mapped(row, column, width, row);
     if (at == nullptr) return walk(row, column, cells, run);
-    const std::span<std::uint8_t> bytes(at, cells * sizeof(Cell));
-    if (cells > 0) platform::put_cell(bytes, 0, run.first);
-    for (std::size_t i = 1; i + 1 < cells; ++i) platform::put_cell(bytes, i, run.middle);
-    if (cells > 1) platform::put_cell(bytes, cells - 1, run.last);
+    store(std::span(at, cells * sizeof(Cell)), run);
     advance_cursor(at, cells);
   }
 
@@ -63,7 +61,7 @@ class CellArea {
 
   // One cell at (row, column).
   void write(std::int32_t row, std::int32_t column, Cell cell) {
-    input::MouseCursorHidden hidden;
+    input::MouseCursorHidden hidden(bracket_);
     std::uint8_t* const at = mapped(row, column, 1, row);
     if (at == nullptr) return walk(row, column, 1, {cell, cell, cell});
     platform::put_cell(std::span(at, sizeof(Cell)), 0, cell);
@@ -83,6 +81,17 @@ class CellArea {
     return first_ + static_cast<std::size_t>(row - top_) * platform::bytes_per_row +
            static_cast<std::size_t>(column - left_) * sizeof(Cell);
   }
+  // Stores the run into `bytes`, as many cells as they hold. The middle
+  // cell fills all of them, from the first byte, where a row usually
+  // starts on a vector boundary, many cells a store; the two ends then
+  // replace theirs.
+  static void store(std::span<std::uint8_t> bytes, const EdgedRun& run) {
+    const std::size_t cells = bytes.size() / sizeof(Cell);
+    if (cells == 0) return;
+    for (std::size_t i = 0; i < cells; ++i) platform::put_cell(bytes, i, run.middle);
+    platform::put_cell(bytes, cells - 1, run.last);
+    platform::put_cell(bytes, 0, run.first);
+  }
   void advance_cursor(const std::uint8_t* at, std::size_t cells) {
     cell_cursor = {video_base.segment, static_cast<std::uint16_t>(
                                            first_offset_ + static_cast<std::size_t>(at - first_) +
@@ -90,6 +99,7 @@ class CellArea {
   }
   static void walk(std::int32_t row, std::int32_t column, std::size_t cells, const EdgedRun& run);
 
+  input::CursorBracket bracket_;
   std::int32_t top_, left_, bottom_, right_;
   std::uint8_t* first_ = nullptr;  // cell (top, left) when mapped
   std::uint16_t first_offset_ = 0;
