@@ -52,6 +52,8 @@ class CursorBracket {
     if (pc_ != nullptr) [[unlikely]]
       pc_->show_mouse_cursor();
   }
+  // Whether hide and show do nothing: runs may then go without them.
+  bool skipped() const { return pc_ == nullptr; }
 
  private:
   static bool reaches_driver() {

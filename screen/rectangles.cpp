@@ -1,17 +1,19 @@
 #include "screen/rectangles.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "../input/mouse_cursor.hpp"
 #include "binding/call.hpp"
+#include "platform/cell_rows.hpp"
 #include "platform/pc.hpp"
 #include "rect.hpp"
 #include "video/video.hpp"
 
 namespace textvid::screen {
 namespace {
+
+namespace cell_rows = platform::cell_rows;
 
 using binding::arg_int;
 
@@ -22,27 +24,12 @@ constexpr std::int32_t rows_per_segment_cycle = 2048;
 // The frame BOX_ATTR, SAVESCR and RESTSCR share: video_base known, mouse
 // cursor hidden, then `rows` rows of `cells` cells from the rectangle's
 // top left walked with video::walk_rows.
-template <class Visit>
-void walk_rectangle(const Rect& rect, std::int32_t rows, std::size_t cells, Visit&& visit) {
+template <class Block, class Visit>
+void walk_rectangle(const Rect& rect, std::int32_t rows, std::size_t cells, Block&& block,
+                    Visit&& visit) {
   video::ensure_video_base();
   input::MouseCursorHidden hidden;
-  video::walk_rows(rect.top, rect.left, rows, cells, visit);
-}
-
-// Gives `count` cells from the start of `bytes` the attribute, their
-// characters kept. A cell at a time, as one 16-bit word, so that the
-// compiler can recolour many at once; both masks are Cells, laid out as
-// video memory is, so this holds whatever the machine's byte order.
-void recolour(std::span<std::uint8_t> bytes, std::size_t count, std::uint8_t attribute) {
-  const auto keep = std::bit_cast<std::uint16_t>(platform::Cell{0xFF, 0x00});
-  const auto set = std::bit_cast<std::uint16_t>(platform::Cell{0x00, attribute});
-  std::uint8_t* cells = bytes.data();
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uint16_t cell;
-    std::memcpy(&cell, cells + i * sizeof(platform::Cell), sizeof cell);
-    cell = static_cast<std::uint16_t>((cell & keep) | set);
-    std::memcpy(cells + i * sizeof(platform::Cell), &cell, sizeof cell);
-  }
+  video::walk_rows(rect.top, rect.left, rows, cells, block, visit);
 }
 
 enum class Transfer { save, restore };
@@ -57,20 +44,34 @@ void transfer(Transfer direction) {
   const std::size_t length = buffer != nullptr ? binding::arg_text_length(5) : 0;
 
   // Only the rows the buffer reaches are walked; past its last byte the
-  // copies below are empty.
+  // copies of the walk below are empty.
   const auto cells = static_cast<std::size_t>(rect.width());
   const std::size_t row_length = cells * sizeof(platform::Cell);
   const auto height = static_cast<std::size_t>(rect.height());
-  // A buffer that holds the whole rectangle, the usual case, needs no
-  // division (a 64-bit one costs more than the rest of a small call).
-  const std::size_t rows_reached = row_length == 0 ? 0
-                                   : length >= height * row_length
-                                       ? height
-                                       : (length + row_length - 1) / row_length;
-  const auto rows = static_cast<std::int32_t>(std::min(height, rows_reached));
+  // The rows the buffer holds whole, then whether it reaches into the
+  // next one. A buffer that holds the whole rectangle, the usual case,
+  // needs no division (a 64-bit one costs more than the rest of a small
+  // call).
+  const std::size_t whole_rows = row_length == 0                 ? 0
+                                 : length >= height * row_length ? height
+                                                                 : length / row_length;
+  const bool part_row = whole_rows < height && length > whole_rows * row_length;
+  const auto rows = static_cast<std::int32_t>(whole_rows + (part_row ? 1 : 0));
 
+  auto copy_rows = [&](std::uint8_t* first) {
+    auto* const packed = reinterpret_cast<std::uint8_t*>(buffer);
+    const std::size_t done = whole_rows * row_length;
+    std::uint8_t* const part_at = first + whole_rows * platform::bytes_per_row;
+    if (direction == Transfer::save) {
+      cell_rows::copy(packed, row_length, first, platform::bytes_per_row, whole_rows, row_length);
+      if (part_row) std::memcpy(packed + done, part_at, length - done);
+    } else {
+      cell_rows::copy(first, platform::bytes_per_row, packed, row_length, whole_rows, row_length);
+      if (part_row) std::memcpy(part_at, packed + done, length - done);
+    }
+  };
   std::size_t used = 0;
-  walk_rectangle(rect, rows, cells, [&](std::span<std::uint8_t> bytes, std::size_t count) {
+  auto copy_stretch = [&](std::span<std::uint8_t> bytes, std::size_t count) {
     const std::size_t n = std::min(count * sizeof(platform::Cell), length - used);
     if (direction == Transfer::save) {
       if (bytes.empty()) {
@@ -82,7 +83,8 @@ void transfer(Transfer direction) {
       std::memcpy(bytes.data(), buffer + used, n);
     }
     used += n;
-  });
+  };
+  walk_rectangle(rect, rows, cells, copy_rows, copy_stretch);
 }
 
 }  // namespace
@@ -95,9 +97,16 @@ void box_attr() {
   // a huge rectangle's work bounded.
   const std::int32_t rows = std::min(rect.height(), rows_per_segment_cycle);
   const std::size_t cells = std::min(static_cast<std::size_t>(rect.width()), video::segment_cells);
-  walk_rectangle(rect, rows, cells, [&](std::span<std::uint8_t> bytes, std::size_t count) {
-    if (!bytes.empty()) recolour(bytes, count, attribute);
-  });
+  const std::size_t row_bytes = cells * sizeof(platform::Cell);
+  walk_rectangle(
+      rect, rows, cells,
+      [&](std::uint8_t* first) {
+        cell_rows::recolour(first, platform::bytes_per_row, static_cast<std::size_t>(rows),
+                            row_bytes, attribute);
+      },
+      [&](std::span<std::uint8_t> bytes, std::size_t) {
+        if (!bytes.empty()) cell_rows::recolour(bytes.data(), 0, 1, bytes.size(), attribute);
+      });
 }
 
 void save_screen() { transfer(Transfer::save); }

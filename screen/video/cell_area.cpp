@@ -1,5 +1,9 @@
 #include "cell_area.hpp"
 
+#include <array>
+
+#include "platform/cell_rows.hpp"
+
 namespace textvid::screen::video {
 
 CellArea::CellArea(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right)
@@ -27,17 +31,21 @@ void CellArea::write_rows(std::int32_t first_row, std::int32_t last_row, std::in
   }
   const auto cells = static_cast<std::size_t>(width);
   const std::size_t row_bytes = cells * sizeof(Cell);
-  // Copies the row stores cannot reach: the loop keeps them in registers.
-  const input::CursorBracket bracket = bracket_;
-  const EdgedRun cells_of_row = run;
-  for (std::int32_t row = first_row;; ++row, at += platform::bytes_per_row) {
-    {
-      input::MouseCursorHidden hidden(bracket);
-      store(std::span(at, row_bytes), cells_of_row);
+  const auto rows = static_cast<std::size_t>(last_row - first_row + 1);
+  assert(width <= platform::screen_columns);
+  // Every row is the same: stored once here, then copied to each.
+  std::array<std::uint8_t, platform::bytes_per_row> image;
+  store(std::span(image).first(row_bytes), run);
+  if (bracket_.skipped()) {
+    platform::cell_rows::copy(at, platform::bytes_per_row, image.data(), 0, rows, row_bytes);
+  } else {
+    for (std::size_t row = 0; row < rows; ++row) {
+      input::MouseCursorHidden hidden(bracket_);
+      platform::cell_rows::copy(at + row * platform::bytes_per_row, 0, image.data(), 0, 1,
+                                row_bytes);
     }
-    if (row == last_row) break;
   }
-  advance_cursor(at, cells);
+  advance_cursor(at + (rows - 1) * platform::bytes_per_row, cells);
 }
 
 void CellArea::write_sides(std::int32_t first_row, std::int32_t last_row, std::int32_t left_column,

@@ -72,15 +72,16 @@ void walk_cells(std::size_t cells, Visit&& visit) {
 }
 
 // Walks a rectangle's cells: `rows` rows of `cells` cells, the first from
-// (top, left) and each next one a row further down, visited in order as
-// pointing cell_cursor at each row and walking its cells would visit them,
-// and leaves cell_cursor past the last row's cells. Rows that all lie
-// inside video memory without passing offset FFFFh (any rectangle on the
-// displayed page) are mapped once together, and rows that abut, 80 cells
-// wide, are visited as one stretch; other rectangles are walked row by row.
-template <class Visit>
+// (top, left) and each next one a row further down, and leaves cell_cursor
+// past the last row's cells. When all the rows lie inside video memory
+// without passing offset FFFFh (any rectangle on the displayed page) they
+// are mapped once together and handed over whole, as block(first): cell
+// (top, left) in video memory, each next row bytes_per_row bytes on.
+// Other rectangles are walked row by row, each row's cells visited in
+// order as walk_cells visits them. The two must do the same to the cells.
+template <class Block, class Visit>
 void walk_rows(std::int32_t top, std::int32_t left, std::int32_t rows, std::size_t cells,
-               Visit&& visit) {
+               Block&& block, Visit&& visit) {
   if (rows <= 0) return;
   if (cells == 0) {
     point_cell_cursor(top + rows - 1, left);
@@ -92,14 +93,7 @@ void walk_rows(std::int32_t top, std::int32_t left, std::int32_t rows, std::size
   if (cell_cursor.offset + extent <= 0x10000) {
     const platform::VideoMemory::Split split = platform::video_memory().map(cell_cursor, extent);
     if (split.before == 0 && split.inside.size() == extent) {
-      if (cells == std::size_t{platform::screen_columns}) {
-        visit(split.inside, static_cast<std::size_t>(rows) * cells);
-      } else {
-        for (std::size_t row = 0; row < static_cast<std::size_t>(rows); ++row) {
-          const std::size_t start = row * platform::bytes_per_row;
-          visit(split.inside.subspan(start, cells * sizeof(Cell)), cells);
-        }
-      }
+      block(split.inside.data());
       cell_cursor.offset = static_cast<std::uint16_t>(cell_cursor.offset + extent);
       return;
     }

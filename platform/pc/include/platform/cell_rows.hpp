@@ -1,0 +1,126 @@
+// Rows of text cells copied, filled and recoloured a piece of up to 16
+// bytes at a time, with no call and almost no set-up per row: the width's
+// piece size is chosen once per rectangle, so a rectangle of narrow rows
+// costs about what its cells cost, as one of wide rows does.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "platform/cell.hpp"
+
+namespace textvid::platform::cell_rows {
+
+// A row of `bytes` bytes is covered by pieces of `Piece` bytes: from the
+// row's start, Piece apart, the last one ending at the row's end and
+// overlapping the one before it when Piece does not divide `bytes`. Every
+// row of a rectangle has the same width, so the piece is chosen once:
+// 16 bytes (one vector) for rows of 8 cells or more, else the largest of
+// 8, 4 and 2 that fits. `bytes` is at least 2.
+template <class Kernel>
+inline void with_piece_for(std::size_t bytes, Kernel&& kernel) {
+  if (bytes >= 16) {
+    kernel(std::integral_constant<std::size_t, 16>{});
+  } else if (bytes >= 8) {
+    kernel(std::integral_constant<std::size_t, 8>{});
+  } else if (bytes >= 4) {
+    kernel(std::integral_constant<std::size_t, 4>{});
+  } else {
+    kernel(std::integral_constant<std::size_t, 2>{});
+  }
+}
+
+// Calls step(at) for each piece's offset in a row of `bytes` >= Piece
+// bytes, the last piece's (bytes - Piece) last.
+template <std::size_t Piece, class Step>
+inline void for_each_piece(std::size_t bytes, Step&& step) {
+  std::size_t at = 0;
+  for (; at + Piece < bytes; at += Piece) step(at);
+  step(bytes - Piece);
+}
+
+namespace detail {
+
+// The kernels take everything by value: the stores go through byte
+// pointers, which may alias anything a lambda captured by reference, and
+// would force it to be reloaded after every store.
+
+template <std::size_t Piece>
+void copy_rows(std::uint8_t* to, std::size_t to_stride, const std::uint8_t* from,
+               std::size_t from_stride, std::size_t rows, std::size_t bytes) {
+  for (std::size_t row = 0; row < rows; ++row, to += to_stride, from += from_stride) {
+    for_each_piece<Piece>(bytes, [=](std::size_t at) { std::memcpy(to + at, from + at, Piece); });
+  }
+}
+
+template <std::size_t Piece>
+void recolour_rows(std::uint8_t* row, std::size_t stride, std::size_t rows, std::size_t bytes,
+                   std::uint64_t keep_mask, std::uint64_t set_mask) {
+  using Word = std::conditional_t<Piece >= 8, std::uint64_t,
+                                  std::conditional_t<Piece == 4, std::uint32_t, std::uint16_t>>;
+  using Cells = std::array<Word, Piece / sizeof(Word)>;
+  const auto keep = static_cast<Word>(keep_mask);
+  const auto set = static_cast<Word>(set_mask);
+  const auto load = [](const std::uint8_t* at) {
+    Cells cells;
+    std::memcpy(&cells, at, Piece);
+    return cells;
+  };
+  const auto store_recoloured = [=](std::uint8_t* at, Cells cells) {
+    for (Word& word : cells) word = static_cast<Word>((word & keep) | set);
+    std::memcpy(at, &cells, Piece);
+  };
+  for (std::size_t r = 0; r < rows; ++r, row += stride) {
+    // The last piece is read before the pieces it overlaps are stored: a
+    // load that straddles a store just made would wait for it.
+    const Cells last = load(row + bytes - Piece);
+    for (std::size_t at = 0; at + Piece < bytes; at += Piece)
+      store_recoloured(row + at, load(row + at));
+    store_recoloured(row + bytes - Piece, last);
+  }
+}
+
+}  // namespace detail
+
+// `rows` rows of `bytes` bytes from `from` to `to`, rows `from_stride` and
+// `to_stride` bytes apart (a stride of 0 copies one row image to every
+// row). The source rows and the destination rows must not overlap.
+inline void copy(std::uint8_t* to, std::size_t to_stride, const std::uint8_t* from,
+                 std::size_t from_stride, std::size_t rows, std::size_t bytes) {
+  if (rows == 0 || bytes == 0) return;
+  if (to_stride == bytes && from_stride == bytes) {
+    std::memcpy(to, from, rows * bytes);  // rows that abut on both sides are one block
+    return;
+  }
+  with_piece_for(bytes, [=](auto piece) {
+    detail::copy_rows<piece()>(to, to_stride, from, from_stride, rows, bytes);
+  });
+}
+
+// Gives the cells of `rows` rows of `bytes` bytes from `first`, rows
+// `stride` bytes apart, the attribute `attribute`, their characters kept.
+inline void recolour(std::uint8_t* first, std::size_t stride, std::size_t rows, std::size_t bytes,
+                     std::uint8_t attribute) {
+  if (rows == 0 || bytes == 0) return;
+  if (stride == bytes) {  // rows that abut are one row
+    bytes *= rows;
+    rows = 1;
+  }
+  // Masks for four cells; a narrower piece takes as many of their bytes,
+  // and the pattern repeats every cell. Both are Cells, laid out as video
+  // memory is, so this holds whatever the machine's byte order.
+  constexpr auto four = [](Cell cell) {
+    return std::bit_cast<std::uint64_t>(std::array{cell, cell, cell, cell});
+  };
+  const std::uint64_t keep = four({0xFF, 0x00});
+  const std::uint64_t set = four({0x00, attribute});
+  with_piece_for(bytes, [=](auto piece) {
+    detail::recolour_rows<piece()>(first, stride, rows, bytes, keep, set);
+  });
+}
+
+}  // namespace textvid::platform::cell_rows
