@@ -45,6 +45,11 @@ inline void for_each_piece(std::size_t bytes, Step&& step) {
 
 namespace detail {
 
+// Two 64-bit words as one vector: the compiler keeps a 16-byte piece in
+// one register and recolours it with one AND and one OR, whether or not
+// it would have found that itself.
+typedef std::uint64_t Vector16 __attribute__((vector_size(16)));
+
 // The kernels take everything by value: the stores go through byte
 // pointers, which may alias anything a lambda captured by reference, and
 // would force it to be reloaded after every store.
@@ -57,29 +62,48 @@ void copy_rows(std::uint8_t* to, std::size_t to_stride, const std::uint8_t* from
   }
 }
 
-template <std::size_t Piece>
+template <std::size_t Piece, std::size_t Group>
 void recolour_rows(std::uint8_t* row, std::size_t stride, std::size_t rows, std::size_t bytes,
                    std::uint64_t keep_mask, std::uint64_t set_mask) {
-  using Word = std::conditional_t<Piece >= 8, std::uint64_t,
-                                  std::conditional_t<Piece == 4, std::uint32_t, std::uint16_t>>;
+  using Word = std::conditional_t<
+      Piece == 16, Vector16,
+      std::conditional_t<Piece == 8, std::uint64_t,
+                         std::conditional_t<Piece == 4, std::uint32_t, std::uint16_t>>>;
   using Cells = std::array<Word, Piece / sizeof(Word)>;
-  const auto keep = static_cast<Word>(keep_mask);
-  const auto set = static_cast<Word>(set_mask);
+  // A vector takes the mask in each of its words.
+  const auto word = [](std::uint64_t mask) {
+    if constexpr (Piece == 16) {
+      return Word{mask, mask};
+    } else {
+      return static_cast<Word>(mask);
+    }
+  };
+  const Word keep = word(keep_mask);
+  const Word set = word(set_mask);
   const auto load = [](const std::uint8_t* at) {
     Cells cells;
     std::memcpy(&cells, at, Piece);
     return cells;
   };
   const auto store_recoloured = [=](std::uint8_t* at, Cells cells) {
-    for (Word& word : cells) word = static_cast<Word>((word & keep) | set);
+    for (Word& word : cells) word = (word & keep) | set;
     std::memcpy(at, &cells, Piece);
   };
   for (std::size_t r = 0; r < rows; ++r, row += stride) {
     // The last piece is read before the pieces it overlaps are stored: a
     // load that straddles a store just made would wait for it.
     const Cells last = load(row + bytes - Piece);
-    for (std::size_t at = 0; at + Piece < bytes; at += Piece)
-      store_recoloured(row + at, load(row + at));
+    std::size_t at = 0;
+    // Wide rows: `Group` pieces loaded, then stored, so that no load waits
+    // to learn whether the store just before it wrote its bytes.
+    if constexpr (Group > 1) {
+      for (; at + Group * Piece < bytes; at += Group * Piece) {
+        std::array<Cells, Group> group;
+        for (std::size_t i = 0; i < Group; ++i) group[i] = load(row + at + i * Piece);
+        for (std::size_t i = 0; i < Group; ++i) store_recoloured(row + at + i * Piece, group[i]);
+      }
+    }
+    for (; at + Piece < bytes; at += Piece) store_recoloured(row + at, load(row + at));
     store_recoloured(row + bytes - Piece, last);
   }
 }
@@ -118,8 +142,11 @@ inline void recolour(std::uint8_t* first, std::size_t stride, std::size_t rows, 
   };
   const std::uint64_t keep = four({0xFF, 0x00});
   const std::uint64_t set = four({0x00, attribute});
+  // Narrow rows run a loop of single pieces: a grouped loop, even one
+  // they never enter, was measured to make them much slower.
+  if (bytes >= 64) return detail::recolour_rows<16, 4>(first, stride, rows, bytes, keep, set);
   with_piece_for(bytes, [=](auto piece) {
-    detail::recolour_rows<piece()>(first, stride, rows, bytes, keep, set);
+    detail::recolour_rows<piece(), 1>(first, stride, rows, bytes, keep, set);
   });
 }
 

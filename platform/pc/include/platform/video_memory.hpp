@@ -58,7 +58,10 @@ class VideoMemory {
   std::span<const std::uint8_t, window_size> window() const { return bytes_; }
 
  private:
-  std::array<std::uint8_t, window_size> bytes_;
+  // On a cache line: rows are 160 bytes apart, so every row of the page
+  // starts on a 32-byte boundary, and a row's vector copies split no line
+  // they need not.
+  alignas(64) std::array<std::uint8_t, window_size> bytes_;
 };
 
 }  // namespace textvid::platform
