@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cell_rows.hpp"
+
 namespace textvid::platform {
 
 Registers VideoBios::interrupt(Registers in) {
@@ -58,18 +60,17 @@ void VideoBios::scroll_window(Direction direction, std::uint8_t lines, std::uint
   const int first_from = direction == Direction::up ? top + lines : top;
   if (row_bytes == bytes_per_row && moved > 0) {
     std::memmove(row_start(first_to), row_start(first_from), std::size_t(moved) * bytes_per_row);
+  } else if (direction == Direction::up) {
+    cell_rows::copy(row_start(first_to), bytes_per_row, row_start(first_from), bytes_per_row,
+                    static_cast<std::size_t>(moved), row_bytes);
   } else {
     for (int i = 0; i < moved; ++i) {
-      const int to = direction == Direction::up ? top + i : last_row - i;
-      const int from = direction == Direction::up ? to + lines : to - lines;
-      std::memcpy(row_start(to), row_start(from), row_bytes);
+      cell_rows::copy(row_start(last_row - i), 0, row_start(last_row - i - lines), 0, 1, row_bytes);
     }
   }
   const int blank_first = direction == Direction::up ? top + moved : top;
-  for (int row = blank_first; row < blank_first + (height - moved); ++row) {
-    const std::span<std::uint8_t> cells{row_start(row), row_bytes};
-    for (std::size_t i = 0; i < width; ++i) put_cell(cells, i, {' ', attribute});
-  }
+  cell_rows::fill(row_start(blank_first), bytes_per_row, static_cast<std::size_t>(height - moved),
+                  row_bytes, {' ', attribute});
 }
 
 }  // namespace textvid::platform

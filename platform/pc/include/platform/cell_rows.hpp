@@ -62,6 +62,15 @@ void copy_rows(std::uint8_t* to, std::size_t to_stride, const std::uint8_t* from
   }
 }
 
+template <std::size_t Piece>
+void fill_rows(std::uint8_t* to, std::size_t stride, std::size_t rows, std::size_t bytes,
+               std::array<Cell, 8> cells) {
+  for (std::size_t row = 0; row < rows; ++row, to += stride) {
+    for_each_piece<Piece>(bytes,
+                          [&](std::size_t at) { std::memcpy(to + at, cells.data(), Piece); });
+  }
+}
+
 template <std::size_t Piece, std::size_t Group>
 void recolour_rows(std::uint8_t* row, std::size_t stride, std::size_t rows, std::size_t bytes,
                    std::uint64_t keep_mask, std::uint64_t set_mask) {
@@ -112,7 +121,8 @@ void recolour_rows(std::uint8_t* row, std::size_t stride, std::size_t rows, std:
 
 // `rows` rows of `bytes` bytes from `from` to `to`, rows `from_stride` and
 // `to_stride` bytes apart (a stride of 0 copies one row image to every
-// row). The source rows and the destination rows must not overlap.
+// row), first row first. No destination row may overlap its own source
+// row; one may be a source row copied before it.
 inline void copy(std::uint8_t* to, std::size_t to_stride, const std::uint8_t* from,
                  std::size_t from_stride, std::size_t rows, std::size_t bytes) {
   if (rows == 0 || bytes == 0) return;
@@ -123,6 +133,22 @@ inline void copy(std::uint8_t* to, std::size_t to_stride, const std::uint8_t* fr
   with_piece_for(bytes, [=](auto piece) {
     detail::copy_rows<piece()>(to, to_stride, from, from_stride, rows, bytes);
   });
+}
+
+// Stores `cell` in every cell of `rows` rows of `bytes` bytes from `to`,
+// rows `stride` bytes apart.
+inline void fill(std::uint8_t* to, std::size_t stride, std::size_t rows, std::size_t bytes,
+                 Cell cell) {
+  if (rows == 0 || bytes == 0) return;
+  if (stride == bytes) {  // rows that abut are one row
+    bytes *= rows;
+    rows = 1;
+  }
+  // Eight cells: every piece starts on a cell, so any piece of them fits.
+  std::array<Cell, 8> cells;
+  cells.fill(cell);
+  with_piece_for(bytes,
+                 [=](auto piece) { detail::fill_rows<piece()>(to, stride, rows, bytes, cells); });
 }
 
 // Gives the cells of `rows` rows of `bytes` bytes from `first`, rows
