@@ -156,10 +156,6 @@ inline void fill(std::uint8_t* to, std::size_t stride, std::size_t rows, std::si
 inline void recolour(std::uint8_t* first, std::size_t stride, std::size_t rows, std::size_t bytes,
                      std::uint8_t attribute) {
   if (rows == 0 || bytes == 0) return;
-  if (stride == bytes) {  // rows that abut are one row
-    bytes *= rows;
-    rows = 1;
-  }
   // Masks for four cells; a narrower piece takes as many of their bytes,
   // and the pattern repeats every cell. Both are Cells, laid out as video
   // memory is, so this holds whatever the machine's byte order.
