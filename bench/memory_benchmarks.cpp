@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "benchmarks.hpp"
@@ -63,19 +64,92 @@ void recolour(Cell* screen, int rows, int columns) {
   }
 }
 
-// Fills `columns` cells a row on `rows` rows.
-void fill_rows(Cell* screen, int rows, int columns) {
-  for (int row = 0; row < rows; ++row) {
-    std::fill_n(screen + row * screen_columns, columns, cell('#', attribute));
-  }
-}
-
 // Copies `columns` cells a row on `rows` rows into a packed buffer.
 void save_rows(const Cell* screen, Cell* buffer, int rows, int columns) {
   const std::size_t row_bytes = sizeof(Cell) * static_cast<std::size_t>(columns);
   for (int row = 0; row < rows; ++row) {
     std::memcpy(buffer + row * columns, screen + row * screen_columns, row_bytes);
   }
+}
+
+// The shape group's rows as a careful hand writes them for one width,
+// known when compiled: 16-byte pieces of 8 cells from the row's start, the
+// last one ending at the row's end (overlapping the one before), no call
+// per row. Rows that abut on both sides are one copy.
+typedef std::uint64_t Piece __attribute__((vector_size(16)));
+constexpr int piece_cells = sizeof(Piece) / sizeof(Cell);
+
+template <int Columns, class Step>
+void for_each_piece(Step step) {
+  static_assert(Columns >= piece_cells);
+  for (int at = 0; at + piece_cells < Columns; at += piece_cells) step(at);
+  step(Columns - piece_cells);
+}
+
+Piece load(const Cell* at) {
+  Piece piece;
+  std::memcpy(&piece, at, sizeof piece);
+  return piece;
+}
+
+void store(Cell* at, Piece piece) { std::memcpy(at, &piece, sizeof piece); }
+
+Piece replicated(Cell cell) {
+  const std::uint64_t four = 0x0001000100010001ull * cell;
+  return Piece{four, four};
+}
+
+template <int Columns>
+void save_shape(const Cell* screen, Cell* buffer, int rows) {
+  if constexpr (Columns == screen_columns) {
+    std::memcpy(buffer, screen, sizeof(Cell) * Columns * static_cast<std::size_t>(rows));
+  } else {
+    for (int row = 0; row < rows; ++row) {
+      const Cell* from = screen + row * screen_columns;
+      Cell* to = buffer + row * Columns;
+      for_each_piece<Columns>([=](int at) { store(to + at, load(from + at)); });
+    }
+  }
+}
+
+template <int Columns>
+void recolour_shape(Cell* screen, int rows) {
+  const Piece keep = replicated(0x00FF);
+  const Piece set = replicated(cell('\0', attribute));
+  for (int row = 0; row < rows; ++row) {
+    Cell* line = screen + row * screen_columns;
+    // The last piece is read before the pieces it overlaps are written.
+    const Piece last = load(line + Columns - piece_cells);
+    for (int at = 0; at + piece_cells < Columns; at += piece_cells) {
+      store(line + at, (load(line + at) & keep) | set);
+    }
+    store(line + Columns - piece_cells, (last & keep) | set);
+  }
+}
+
+template <int Columns>
+void fill_shape(Cell* screen, int rows) {
+  const Piece filled = replicated(cell('#', attribute));
+  for (int row = 0; row < rows; ++row) {
+    Cell* line = screen + row * screen_columns;
+    for_each_piece<Columns>([=](int at) { store(line + at, filled); });
+  }
+}
+
+template <std::size_t... Index>
+void add_shapes(const std::string& memory, std::index_sequence<Index...>) {
+  (
+      [&] {
+        constexpr Shape shape = shapes[Index];
+        constexpr int rows = shape.rows, columns = shape.columns;
+        add(shape_name("SAVESCR", shape, memory), screen_cells,
+            [](Cell* screen, Cell* buffer) { save_shape<columns>(screen, buffer, rows); });
+        add(shape_name("BOX_ATTR", shape, memory), screen_cells,
+            [](Cell* screen, Cell*) { recolour_shape<columns>(screen, rows); });
+        add(shape_name("BOX with fill", shape, memory), screen_cells,
+            [](Cell* screen, Cell*) { fill_shape<columns>(screen, rows); });
+      }(),
+      ...);
 }
 
 }  // namespace
@@ -113,15 +187,7 @@ void register_memory_benchmarks() {
     std::fill_n(screen + kept, screen_columns, cell(' ', attribute));
   });
 
-  for (const Shape shape : shapes) {
-    const int rows = shape.rows, columns = shape.columns;
-    add(shape_name("SAVESCR", shape, memory), screen_cells,
-        [=](Cell* screen, Cell* buffer) { save_rows(screen, buffer, rows, columns); });
-    add(shape_name("BOX_ATTR", shape, memory), screen_cells,
-        [=](Cell* screen, Cell*) { recolour(screen, rows, columns); });
-    add(shape_name("BOX with fill", shape, memory), screen_cells,
-        [=](Cell* screen, Cell*) { fill_rows(screen, rows, columns); });
-  }
+  add_shapes(memory, std::make_index_sequence<shapes.size()>{});
 
   for (const int cells : sweep_cells) {
     const int rows = cells / sweep_columns;

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "platform/cell.hpp"
+#include "platform/screen_geometry.hpp"
 
 namespace textvid::platform::cell_rows {
 
@@ -45,6 +46,11 @@ inline void for_each_piece(std::size_t bytes, Step&& step) {
 
 namespace detail {
 
+// The kernels below take the row's width in bytes as a std::size_t, or as
+// this constant for rows a screen wide, the commonest: the compiler then
+// lays out each row's pieces with no loop.
+using FullRow = std::integral_constant<std::size_t, bytes_per_row>;
+
 // Two 64-bit words as one vector: the compiler keeps a 16-byte piece in
 // one register and recolours it with one AND and one OR, whether or not
 // it would have found that itself.
@@ -54,9 +60,10 @@ typedef std::uint64_t Vector16 __attribute__((vector_size(16)));
 // pointers, which may alias anything a lambda captured by reference, and
 // would force it to be reloaded after every store.
 
-template <std::size_t Piece>
+template <std::size_t Piece, class Width>
 void copy_rows(std::uint8_t* to, std::size_t to_stride, const std::uint8_t* from,
-               std::size_t from_stride, std::size_t rows, std::size_t bytes) {
+               std::size_t from_stride, std::size_t rows, Width width) {
+  const std::size_t bytes = width;
   for (std::size_t row = 0; row < rows; ++row, to += to_stride, from += from_stride) {
     for_each_piece<Piece>(bytes, [=](std::size_t at) { std::memcpy(to + at, from + at, Piece); });
   }
@@ -71,9 +78,10 @@ void fill_rows(std::uint8_t* to, std::size_t stride, std::size_t rows, std::size
   }
 }
 
-template <std::size_t Piece, std::size_t Group>
-void recolour_rows(std::uint8_t* row, std::size_t stride, std::size_t rows, std::size_t bytes,
+template <std::size_t Piece, std::size_t Group, class Width>
+void recolour_rows(std::uint8_t* row, std::size_t stride, std::size_t rows, Width width,
                    std::uint64_t keep_mask, std::uint64_t set_mask) {
+  const std::size_t bytes = width;
   using Word = std::conditional_t<
       Piece == 16, Vector16,
       std::conditional_t<Piece == 8, std::uint64_t,
@@ -130,6 +138,9 @@ inline void copy(std::uint8_t* to, std::size_t to_stride, const std::uint8_t* fr
     std::memcpy(to, from, rows * bytes);  // rows that abut on both sides are one block
     return;
   }
+  if (bytes == bytes_per_row) {
+    return detail::copy_rows<16>(to, to_stride, from, from_stride, rows, detail::FullRow{});
+  }
   with_piece_for(bytes, [=](auto piece) {
     detail::copy_rows<piece()>(to, to_stride, from, from_stride, rows, bytes);
   });
@@ -166,6 +177,9 @@ inline void recolour(std::uint8_t* first, std::size_t stride, std::size_t rows, 
   const std::uint64_t set = four({0x00, attribute});
   // Narrow rows run a loop of single pieces: a grouped loop, even one
   // they never enter, was measured to make them much slower.
+  if (bytes == bytes_per_row) {
+    return detail::recolour_rows<16, 4>(first, stride, rows, detail::FullRow{}, keep, set);
+  }
   if (bytes >= 64) return detail::recolour_rows<16, 4>(first, stride, rows, bytes, keep, set);
   with_piece_for(bytes, [=](auto piece) {
     detail::recolour_rows<piece(), 1>(first, stride, rows, bytes, keep, set);
