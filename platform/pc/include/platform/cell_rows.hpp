@@ -69,6 +69,22 @@ void copy_rows(std::uint8_t* to, std::size_t to_stride, const std::uint8_t* from
   }
 }
 
+// One row image of `Count` pieces on every row: Piece apart from the
+// row's start, the last one ending at its end, which lies past the next
+// to last piece. The pieces are loaded once; each row is Count stores.
+template <std::size_t Piece, std::size_t Count>
+void repeat_rows(std::uint8_t* to, std::size_t stride, std::size_t rows, std::size_t bytes,
+                 const std::uint8_t* image) {
+  std::array<std::size_t, Count> at;
+  for (std::size_t i = 0; i + 1 < Count; ++i) at[i] = i * Piece;
+  at[Count - 1] = bytes - Piece;
+  std::array<std::array<std::uint8_t, Piece>, Count> pieces;
+  for (std::size_t i = 0; i < Count; ++i) std::memcpy(pieces[i].data(), image + at[i], Piece);
+  for (std::size_t row = 0; row < rows; ++row, to += stride) {
+    for (std::size_t i = 0; i < Count; ++i) std::memcpy(to + at[i], pieces[i].data(), Piece);
+  }
+}
+
 template <std::size_t Piece>
 void fill_rows(std::uint8_t* to, std::size_t stride, std::size_t rows, std::size_t bytes,
                std::array<Cell, 8> cells) {
@@ -137,6 +153,15 @@ inline void copy(std::uint8_t* to, std::size_t to_stride, const std::uint8_t* fr
   if (to_stride == bytes && from_stride == bytes) {
     std::memcpy(to, from, rows * bytes);  // rows that abut on both sides are one block
     return;
+  }
+  // One image on narrow rows: its pieces stay in registers.
+  if (from_stride == 0 && bytes <= 32) {
+    return with_piece_for(bytes, [=](auto piece) {
+      detail::repeat_rows<piece(), 2>(to, to_stride, rows, bytes, from);
+    });
+  }
+  if (from_stride == 0 && bytes <= 48) {
+    return detail::repeat_rows<16, 3>(to, to_stride, rows, bytes, from);
   }
   if (bytes == bytes_per_row) {
     return detail::copy_rows<16>(to, to_stride, from, from_stride, rows, detail::FullRow{});
