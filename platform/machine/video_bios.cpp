@@ -26,12 +26,6 @@ Registers VideoBios::interrupt(Registers in) {
   return out;
 }
 
-void VideoBios::call_scroll_window(Registers in) {
-  trace_.service(0x10, in, RegistersRead::ax_bx_cx_dx);
-  scroll_window(high(in.ax) == 0x06 ? Direction::up : Direction::down, low(in.ax), high(in.bx),
-                high(in.cx), low(in.cx), high(in.dx), low(in.dx));
-}
-
 std::span<std::uint8_t, page_bytes> VideoBios::displayed_page() {
   const std::size_t start =
       mode_ == monochrome_mode ? 0 : std::size_t{colour_segment - monochrome_segment} << 4;

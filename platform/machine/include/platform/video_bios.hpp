@@ -20,7 +20,12 @@ class VideoBios {
 
   // Functions 6 and 7 (AH = 06h or 07h) as the register entry and the
   // guest face's direct entry run them: the trace line, then the scroll.
-  void call_scroll_window(Registers in);
+  // Inline: untraced, the guest face's entry is then one call to the scroll.
+  void call_scroll_window(Registers in) {
+    trace_.service(0x10, in, RegistersRead::ax_bx_cx_dx);
+    scroll_window(high(in.ax) == 0x06 ? Direction::up : Direction::down, low(in.ax), high(in.bx),
+                  high(in.cx), low(in.cx), high(in.dx), low(in.dx));
+  }
 
   // Host face: the mode the BIOS reports; 3 at power-on.
   void set_mode(std::uint8_t mode) { mode_ = mode; }

@@ -85,9 +85,10 @@ void repeat_rows(std::uint8_t* to, std::size_t stride, std::size_t rows, std::si
   }
 }
 
-template <std::size_t Piece>
-void fill_rows(std::uint8_t* to, std::size_t stride, std::size_t rows, std::size_t bytes,
+template <std::size_t Piece, class Width>
+void fill_rows(std::uint8_t* to, std::size_t stride, std::size_t rows, Width width,
                std::array<Cell, 8> cells) {
+  const std::size_t bytes = width;
   for (std::size_t row = 0; row < rows; ++row, to += stride) {
     for_each_piece<Piece>(bytes,
                           [&](std::size_t at) { std::memcpy(to + at, cells.data(), Piece); });
@@ -176,13 +177,12 @@ inline void copy(std::uint8_t* to, std::size_t to_stride, const std::uint8_t* fr
 inline void fill(std::uint8_t* to, std::size_t stride, std::size_t rows, std::size_t bytes,
                  Cell cell) {
   if (rows == 0 || bytes == 0) return;
-  if (stride == bytes) {  // rows that abut are one row
-    bytes *= rows;
-    rows = 1;
-  }
   // Eight cells: every piece starts on a cell, so any piece of them fits.
   std::array<Cell, 8> cells;
   cells.fill(cell);
+  if (bytes == bytes_per_row) {
+    return detail::fill_rows<16>(to, stride, rows, detail::FullRow{}, cells);
+  }
   with_piece_for(bytes,
                  [=](auto piece) { detail::fill_rows<piece()>(to, stride, rows, bytes, cells); });
 }
