@@ -28,7 +28,8 @@ struct EdgedRun {
 // cell_cursor past its cells. The rectangle
 // is mapped once, when all of it lies inside video memory without passing
 // offset FFFFh; a run inside it is then stored straight into it, with no
-// image of the run built first. A run outside it, or any
+// image of the run built first, except that write_rows stores its run
+// once and copies that row to each of its rows. A run outside it, or any
 // when it could not be mapped, is walked with walk_cells. write_rows and
 // write_sides set cell_cursor once, after their last run: only the next
 // screen operation reads it, never the bracket between runs.
