@@ -122,15 +122,20 @@ void scroll_screen() {
   const auto attribute = static_cast<std::uint8_t>(arg_int(5));
   const auto lines = static_cast<std::int8_t>(arg_int(6));
 
-  input::MouseCursorHidden hidden;
   // Up for a positive count; otherwise down by its negation, so 0 asks to
   // move 0 lines, which blanks the window.
   const std::uint8_t function = lines > 0 ? 0x06 : 0x07;
   const auto count = static_cast<std::uint8_t>(lines > 0 ? lines : -lines);
-  platform::installed_pc().scroll_window({.ax = platform::word(function, count),
-                                          .bx = platform::word(attribute, 0),
-                                          .cx = platform::word(top, left),
-                                          .dx = platform::word(bottom, right)});
+  const platform::Registers in{.ax = platform::word(function, count),
+                               .bx = platform::word(attribute, 0),
+                               .cx = platform::word(top, left),
+                               .dx = platform::word(bottom, right)};
+  const input::CursorBracket bracket;
+  // A skipped bracket leaves the scroll as this function's last act: the
+  // call is then a jump, with nothing of this frame kept across it.
+  if (bracket.skipped()) return platform::installed_pc().scroll_window(in);
+  input::MouseCursorHidden hidden(bracket);
+  platform::installed_pc().scroll_window(in);
 }
 
 }  // namespace textvid::screen

@@ -26,15 +26,19 @@ Registers VideoBios::interrupt(Registers in) {
   return out;
 }
 
+void VideoBios::trace_scroll_window(Registers in) {
+  trace_.service(0x10, in, RegistersRead::ax_bx_cx_dx);
+}
+
 std::span<std::uint8_t, page_bytes> VideoBios::displayed_page() {
   const std::size_t start =
       mode_ == monochrome_mode ? 0 : std::size_t{colour_segment - monochrome_segment} << 4;
   return memory_.window().subspan(start).first<page_bytes>();
 }
 
-void VideoBios::scroll_window(Direction direction, std::uint8_t lines, std::uint8_t attribute,
-                              std::uint8_t top, std::uint8_t left, std::uint8_t bottom,
-                              std::uint8_t right) {
+void VideoBios::scroll_clipped(Direction direction, std::uint8_t lines, std::uint8_t attribute,
+                               Window window) {
+  const auto [top, left, bottom, right] = window;
   const int last_row = std::min<int>(bottom, screen_rows - 1);
   const int last_column = std::min<int>(right, screen_columns - 1);
   if (top > last_row || left > last_column) return;
@@ -46,6 +50,12 @@ void VideoBios::scroll_window(Direction direction, std::uint8_t lines, std::uint
   const std::size_t row_bytes = width * bytes_per_cell;
   const auto page = displayed_page();
   auto row_start = [&](int row) { return page.data() + cell_index(row, left) * bytes_per_cell; };
+
+  // The vacated rows, found first: only they and the row width are needed
+  // once the rows have moved.
+  const int blank_first = direction == Direction::up ? top + moved : top;
+  std::uint8_t* const blank_at = row_start(blank_first);
+  const auto blank_rows = static_cast<std::size_t>(height - moved);
 
   // Rows move toward the scroll direction. Full-width rows lie end to end
   // and move as one block; narrower ones row by row, in the order that
@@ -62,9 +72,7 @@ void VideoBios::scroll_window(Direction direction, std::uint8_t lines, std::uint
       cell_rows::copy(row_start(last_row - i), 0, row_start(last_row - i - lines), 0, 1, row_bytes);
     }
   }
-  const int blank_first = direction == Direction::up ? top + moved : top;
-  cell_rows::fill(row_start(blank_first), bytes_per_row, static_cast<std::size_t>(height - moved),
-                  row_bytes, {' ', attribute});
+  cell_rows::fill(blank_at, bytes_per_row, blank_rows, row_bytes, {' ', attribute});
 }
 
 }  // namespace textvid::platform

@@ -20,11 +20,13 @@ class VideoBios {
 
   // Functions 6 and 7 (AH = 06h or 07h) as the register entry and the
   // guest face's direct entry run them: the trace line, then the scroll.
-  // Inline: untraced, the guest face's entry is then one call to the scroll.
+  // Inline: untraced, the guest face's entry is then one jump to the
+  // scroll, the registers never leaving the processor's.
   void call_scroll_window(Registers in) {
-    trace_.service(0x10, in, RegistersRead::ax_bx_cx_dx);
-    scroll_window(high(in.ax) == 0x06 ? Direction::up : Direction::down, low(in.ax), high(in.bx),
-                  high(in.cx), low(in.cx), high(in.dx), low(in.dx));
+    if (trace_.attached()) [[unlikely]]
+      trace_scroll_window(in);
+    scroll_clipped(high(in.ax) == 0x06 ? Direction::up : Direction::down, low(in.ax), high(in.bx),
+                   {high(in.cx), low(in.cx), high(in.dx), low(in.dx)});
   }
 
   // Host face: the mode the BIOS reports; 3 at power-on.
@@ -40,9 +42,21 @@ class VideoBios {
   // `attribute`. The window is clipped to the screen; an empty window does
   // nothing; 0 lines or more than its height blank it.
   void scroll_window(Direction direction, std::uint8_t lines, std::uint8_t attribute,
-                     std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right);
+                     std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right) {
+    scroll_clipped(direction, lines, attribute, {top, left, bottom, right});
+  }
 
  private:
+  // The window's corners as CH, CL, DH and DL give them: four bytes, passed
+  // in one register, so that the scroll's arguments all travel in
+  // registers and the guest face's entry ends in a jump to it.
+  struct Window {
+    std::uint8_t top, left, bottom, right;
+  };
+  void trace_scroll_window(Registers in);
+  void scroll_clipped(Direction direction, std::uint8_t lines, std::uint8_t attribute,
+                      Window window);
+
   VideoMemory& memory_;
   Trace& trace_;
   std::uint8_t mode_ = 3;

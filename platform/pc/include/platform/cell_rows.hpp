@@ -87,11 +87,10 @@ void repeat_rows(std::uint8_t* to, std::size_t stride, std::size_t rows, std::si
 
 template <std::size_t Piece, class Width>
 void fill_rows(std::uint8_t* to, std::size_t stride, std::size_t rows, Width width,
-               std::array<Cell, 8> cells) {
+               Vector16 cells) {
   const std::size_t bytes = width;
   for (std::size_t row = 0; row < rows; ++row, to += stride) {
-    for_each_piece<Piece>(bytes,
-                          [&](std::size_t at) { std::memcpy(to + at, cells.data(), Piece); });
+    for_each_piece<Piece>(bytes, [&](std::size_t at) { std::memcpy(to + at, &cells, Piece); });
   }
 }
 
@@ -178,8 +177,10 @@ inline void fill(std::uint8_t* to, std::size_t stride, std::size_t rows, std::si
                  Cell cell) {
   if (rows == 0 || bytes == 0) return;
   // Eight cells: every piece starts on a cell, so any piece of them fits.
-  std::array<Cell, 8> cells;
-  cells.fill(cell);
+  // Made in a register: eight cells stored to memory and loaded back as
+  // one vector would wait for the stores to drain.
+  const auto four = std::bit_cast<std::uint64_t>(std::array{cell, cell, cell, cell});
+  const detail::Vector16 cells{four, four};
   if (bytes == bytes_per_row) {
     return detail::fill_rows<16>(to, stride, rows, detail::FullRow{}, cells);
   }
