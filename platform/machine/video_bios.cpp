@@ -38,9 +38,9 @@ std::span<std::uint8_t, page_bytes> VideoBios::displayed_page() {
 
 void VideoBios::scroll_clipped(Direction direction, std::uint8_t lines, std::uint8_t attribute,
                                Window window) {
-  const auto [top, left, bottom, right] = window;
-  const int last_row = std::min<int>(bottom, screen_rows - 1);
-  const int last_column = std::min<int>(right, screen_columns - 1);
+  const std::uint8_t top = window.top, left = window.left;
+  const int last_row = std::min<int>(window.bottom, screen_rows - 1);
+  const int last_column = std::min<int>(window.right, screen_columns - 1);
   if (top > last_row || left > last_column) return;
 
   const int height = last_row - top + 1;
