@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "binding/call.hpp"
+#include "block_stack.hpp"
 #include "format.hpp"
 #include "script/heap.hpp"
 #include "script/limits.hpp"
 #include "script/runtime_functions.hpp"
-#include "value_stack.hpp"
 
 namespace textvid::script {
 namespace {
@@ -55,6 +55,9 @@ struct Eval {
 // Where an expression leaves a fresh value; empty until it needs one.
 using Temp = std::optional<Value>;
 
+using ValueStack = BlockStack<Value>;
+using PointerStack = BlockStack<Value*>;
+
 const Value nil_value;
 
 const char* type_name(const Eval& e) {
@@ -85,6 +88,7 @@ class Interpreter final : public Roots {
         limits_(limits),
         heap_(limits.max_memory, *this),
         globals_(program.variable_names.size()),
+        number_values_(program.numbers.begin(), program.numbers.end()),
         numeric_stack_(program.numeric_depth + 2),
         next_check_(first_check()),
         stack_floor_(stack_floor()) {}
@@ -731,72 +735,66 @@ class Interpreter final : public Roots {
     return &globals_[static_cast<std::size_t>(reference.a)];
   }
 
-  // A number argument goes into its staged slot in place when the slot
-  // already holds one (the same call's last run left it), so a call in a
-  // loop neither evaluates nor converts a number literal.
-  static void stage_number(Value& slot, double number) {
-    if (double* held = slot.if_number()) {
-      *held = number;
-    } else {
-      slot = Value(number);
-    }
-  }
-
   // Arguments: a variable lends its own slot (a function may write into its
-  // string in place); a string literal is copied fresh into a value of its
-  // own; `@name` passes a reference to the variable; an empty argument is
-  // missing; a number literal and anything else pass their value, staged.
-  // Literal copies are staged apart and only ever hold strings, so they
-  // keep their room from call to call and a call in a loop allocates
-  // nothing.
+  // string in place); a number literal lends the run's value of it (a
+  // function writes only into strings and through references); a string
+  // literal is copied fresh into a value of its own; `@name` passes a
+  // reference to the variable; an empty argument is missing; anything else
+  // passes its value, staged. Only what needs a value of its own is pushed,
+  // so a call on variables and number literals stages nothing. Literal
+  // copies are staged apart and only ever hold strings, so they keep their
+  // room from call to call and a call in a loop allocates nothing.
   Eval native_call(const Node& n, Temp& temp) {
+    const PointerStack::Mark pointers_mark = pointers_.mark();
     const ValueStack::Mark mark = staging_.mark();
     const ValueStack::Mark literal_mark = literal_staging_.mark();
-    Value* staged = staging_.push(n.count);
-    Value* literals = literal_staging_.push(n.count);
-    const std::size_t base = pointers_.size();
-    for (std::uint32_t i = 0; i < n.count; ++i) {
-      const NodeIndex argument = list(n, i);
-      Value* pointer = &staged[i];
-      if (argument < 0) {
-        pointer = nullptr;
-      } else {
-        const Node& a = node(argument);
-        if (a.kind == NodeKind::number) {
-          stage_number(staged[i], program_.numbers[static_cast<std::size_t>(a.a)]);
-        } else if (a.kind == NodeKind::reference) {
-          staged[i] = Value(binding::Reference{referenced(a)});
-        } else if (a.kind == NodeKind::global) {
-          pointer = &globals_[static_cast<std::size_t>(a.a)];
-        } else if (a.kind == NodeKind::local) {
-          pointer = &local(a.a);
-        } else if (a.kind == NodeKind::constant) {
-          const std::string& text = program_.constants[static_cast<std::size_t>(a.a)].string();
-          if (literals[i].is_string()) {
-            literals[i].string().assign(text);
-          } else {
-            literals[i] = Value(text);
-          }
-          pointer = &literals[i];
-        } else {
-          Temp argument_temp;
-          put(staged[i], evaluate(argument, argument_temp), argument_temp, a.position);
-        }
-      }
-      pointers_.push_back(pointer);
-    }
+    Value** pointers = pointers_.push(n.count);
+    for (std::uint32_t i = 0; i < n.count; ++i) pointers[i] = argument(list(n, i));
     Value& result = temp.emplace();
     try {
       binding::invoke(program_.natives[static_cast<std::size_t>(n.b)],
-                      binding::Arguments(pointers_.data() + base, n.count), result);
+                      binding::Arguments(pointers, n.count), result);
     } catch (const ArgumentError& error) {
       fail(n.position, error.what());
     }
-    pointers_.resize(base);
+    pointers_.pop(pointers_mark);
     staging_.pop(mark);
     literal_staging_.pop(literal_mark);
     if (result.is_string()) charge(n.position, result.string().size());
     return Eval::of_value(result);
+  }
+
+  // Where a native call's argument `index` is (see native_call); null when
+  // it is missing.
+  Value* argument(NodeIndex index) {
+    if (index < 0) return nullptr;
+    const Node& a = node(index);
+    switch (a.kind) {
+      case NodeKind::number: return &number_values_[static_cast<std::size_t>(a.a)];
+      case NodeKind::global: return &globals_[static_cast<std::size_t>(a.a)];
+      case NodeKind::local: return &local(a.a);
+      case NodeKind::constant: {
+        const std::string& text = program_.constants[static_cast<std::size_t>(a.a)].string();
+        Value& copy = *literal_staging_.push(1);
+        if (std::string* held = copy.if_string()) {
+          held->assign(text);
+        } else {
+          copy = Value(text);
+        }
+        return &copy;
+      }
+      case NodeKind::reference: {
+        Value& staged = *staging_.push(1);
+        staged = Value(binding::Reference{referenced(a)});
+        return &staged;
+      }
+      default: {
+        Value& staged = *staging_.push(1);
+        Temp argument_temp;
+        put(staged, evaluate(index, argument_temp), argument_temp, a.position);
+        return &staged;
+      }
+    }
   }
 
   Eval user_call(const Node& n, Temp& temp) {
@@ -878,8 +876,9 @@ class Interpreter final : public Roots {
   ValueStack locals_;                  // frames of the calls in progress
   ValueStack staging_;                 // arguments of native calls in progress
   ValueStack literal_staging_;         // their copies of string literals
+  PointerStack pointers_;              // the argument lists those calls see
+  std::vector<Value> number_values_;   // the program's numbers, as arguments lend them
   std::vector<double> numeric_stack_;  // for run_numeric
-  std::vector<Value*> pointers_;
   Value* frame_ = nullptr;
   const Function* function_ = nullptr;
   Value returned_;

@@ -1,4 +1,4 @@
-// A stack of values in fixed blocks: a run of values pushed together is
+// A stack of items in fixed blocks: a run of items pushed together is
 // contiguous and never moves while it is on the stack, so a pointer into
 // it stays valid while more is pushed above it.
 #pragma once
@@ -7,11 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "binding/value.hpp"
-
 namespace textvid::script {
 
-class ValueStack {
+template <class Item>
+class BlockStack {
  public:
   static constexpr std::size_t block_size = 4096;  // more than any run pushed at once
 
@@ -20,23 +19,23 @@ class ValueStack {
     std::size_t used = 0;
   };
 
-  ValueStack() { blocks_.push_back(std::make_unique<binding::Value[]>(block_size)); }
+  BlockStack() { blocks_.push_back(std::make_unique<Item[]>(block_size)); }
 
   Mark mark() const { return {block_, used_}; }
 
-  // `count` values, contiguous; they hold whatever they held when last
-  // popped (NIL at first).
-  binding::Value* push(std::size_t count) {
+  // `count` items, contiguous; they hold whatever they held when last
+  // popped (value-initialised at first).
+  Item* push(std::size_t count) {
     if (used_ + count > block_size) {
       ++block_;
       used_ = 0;
       if (block_ == blocks_.size()) {
-        blocks_.push_back(std::make_unique<binding::Value[]>(block_size));
+        blocks_.push_back(std::make_unique<Item[]>(block_size));
       }
     }
-    binding::Value* values = blocks_[block_].get() + used_;
+    Item* items = blocks_[block_].get() + used_;
     used_ += count;
-    return values;
+    return items;
   }
 
   void pop(Mark mark) {
@@ -44,7 +43,7 @@ class ValueStack {
     used_ = mark.used;
   }
 
-  // Every value ever pushed, popped or not.
+  // Every item ever pushed, popped or not.
   template <class Visit>
   void for_each(Visit visit) const {
     for (const auto& block : blocks_) {
@@ -53,7 +52,7 @@ class ValueStack {
   }
 
  private:
-  std::vector<std::unique_ptr<binding::Value[]>> blocks_;
+  std::vector<std::unique_ptr<Item[]>> blocks_;
   std::size_t block_ = 0;
   std::size_t used_ = 0;
 };
