@@ -358,10 +358,16 @@ class Interpreter final : public Roots {
     return e.logical();
   }
 
+  // A number literal is read in place; anything else is computed.
   double number(NodeIndex index, const char* what) {
     const Node& n = node(index);
-    double value;
     if (n.kind == NodeKind::number) return program_.numbers[static_cast<std::size_t>(n.a)];
+    return computed_number(index, what);
+  }
+
+  [[gnu::noinline]] double computed_number(NodeIndex index, const char* what) {
+    const Node& n = node(index);
+    double value;
     if (n.shape == Shape::numeric_value && n.count != 0 && run_numeric(n.count, value))
       return value;
     Temp temp;
