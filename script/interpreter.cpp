@@ -107,9 +107,10 @@ class Interpreter final : public Roots {
   std::uint64_t kept_bytes() const override {
     std::uint64_t total = 0;
     for (const Value& value : globals_) total += sizeof(Value) + Heap::bytes_of(value);
-    const auto add = [&total](const Value& value) {
-      total += sizeof(Value) + Heap::bytes_of(value);
-    };
+    // Every slot the stacks have room for, holding a value or not.
+    total +=
+        sizeof(Value) * (locals_.capacity() + staging_.capacity() + literal_staging_.capacity());
+    const auto add = [&total](const Value& value) { total += Heap::bytes_of(value); };
     locals_.for_each(add);
     staging_.for_each(add);
     literal_staging_.for_each(add);
