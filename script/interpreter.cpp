@@ -66,16 +66,21 @@ const char* type_name(const Eval& e) {
   return script::type_name(*e.value());
 }
 
-// The lowest address this thread's stack may grow to.
+// The lowest address this thread's stack may grow to. Found once per
+// thread: asking costs tens of microseconds (the main thread's stack is
+// looked up in /proc/self/maps), more than a short run itself.
 std::uintptr_t stack_floor() {
-  pthread_attr_t attributes;
-  void* low = nullptr;
-  std::size_t size = 0;
-  if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-    pthread_attr_getstack(&attributes, &low, &size);
-    pthread_attr_destroy(&attributes);
-  }
-  return reinterpret_cast<std::uintptr_t>(low) + stack_reserve;
+  thread_local const std::uintptr_t floor = [] {
+    pthread_attr_t attributes;
+    void* low = nullptr;
+    std::size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+      pthread_attr_getstack(&attributes, &low, &size);
+      pthread_attr_destroy(&attributes);
+    }
+    return reinterpret_cast<std::uintptr_t>(low) + stack_reserve;
+  }();
+  return floor;
 }
 
 class Interpreter final : public Roots {
