@@ -182,9 +182,14 @@ class Interpreter final : public Roots {
         break;
       }
       case NodeKind::assign_element: assign_element(n); break;
-      case NodeKind::evaluate: {
+      case NodeKind::evaluate: {  // a native call goes straight to it
+        const Node& call = node(n.a);
         Temp temp;
-        evaluate(n.a, temp);
+        if (call.kind == NodeKind::native_call) {
+          native_call(call, temp);
+        } else {
+          evaluate(n.a, temp);
+        }
         break;
       }
       case NodeKind::print: print(n); break;
