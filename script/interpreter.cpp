@@ -786,10 +786,16 @@ class Interpreter final : public Roots {
   Value* argument(NodeIndex index) {
     if (index < 0) return nullptr;
     const Node& a = node(index);
+    if (a.kind == NodeKind::number) return &number_values_[static_cast<std::size_t>(a.a)];
+    if (a.kind == NodeKind::global) return &globals_[static_cast<std::size_t>(a.a)];
+    if (a.kind == NodeKind::local) return &local(a.a);
+    return staged_argument(index);
+  }
+
+  // An argument that needs a value of its own, pushed for it.
+  [[gnu::noinline]] Value* staged_argument(NodeIndex index) {
+    const Node& a = node(index);
     switch (a.kind) {
-      case NodeKind::number: return &number_values_[static_cast<std::size_t>(a.a)];
-      case NodeKind::global: return &globals_[static_cast<std::size_t>(a.a)];
-      case NodeKind::local: return &local(a.a);
       case NodeKind::constant: {
         const std::string& text = program_.constants[static_cast<std::size_t>(a.a)].string();
         Value& copy = *literal_staging_.push(1);
