@@ -757,16 +757,20 @@ class Interpreter final : public Roots {
   // function writes only into strings and through references); a string
   // literal is copied fresh into a value of its own; `@name` passes a
   // reference to the variable; an empty argument is missing; anything else
-  // passes its value, staged. Only what needs a value of its own is pushed,
-  // so a call on variables and number literals stages nothing. Literal
-  // copies are staged apart and only ever hold strings, so they keep their
-  // room from call to call and a call in a loop allocates nothing.
+  // passes its value, staged. Each argument has a staged slot and a literal
+  // slot; literal copies are staged apart and only ever hold strings, so
+  // they keep their room from call to call and a call in a loop allocates
+  // nothing.
   Eval native_call(const Node& n, Temp& temp) {
     const PointerStack::Mark pointers_mark = pointers_.mark();
     const ValueStack::Mark mark = staging_.mark();
     const ValueStack::Mark literal_mark = literal_staging_.mark();
     Value** pointers = pointers_.push(n.count);
-    for (std::uint32_t i = 0; i < n.count; ++i) pointers[i] = argument(list(n, i));
+    Value* staged = staging_.push(n.count);
+    Value* literals = literal_staging_.push(n.count);
+    for (std::uint32_t i = 0; i < n.count; ++i) {
+      pointers[i] = argument(list(n, i), staged[i], literals[i]);
+    }
     Value& result = temp.emplace();
     try {
       binding::invoke(program_.natives[static_cast<std::size_t>(n.b)],
@@ -781,43 +785,42 @@ class Interpreter final : public Roots {
     return Eval::of_value(result);
   }
 
-  // Where a native call's argument `index` is (see native_call); null when
-  // it is missing.
-  Value* argument(NodeIndex index) {
+  // Where a native call's argument `index` is (see native_call), given its
+  // slots; null when it is missing.
+  Value* argument(NodeIndex index, Value& staged, Value& literal) {
     if (index < 0) return nullptr;
     const Node& a = node(index);
-    if (a.kind == NodeKind::number) return &number_values_[static_cast<std::size_t>(a.a)];
+    if (a.kind == NodeKind::number) {
+      // The staged slot stands for the number: it lets go of any string or
+      // array an earlier call left there, which the memory budget counts.
+      if (staged.is_string() || staged.is_array() || staged.is_reference()) [[unlikely]]
+        staged = Value();
+      return &number_values_[static_cast<std::size_t>(a.a)];
+    }
     if (a.kind == NodeKind::global) return &globals_[static_cast<std::size_t>(a.a)];
     if (a.kind == NodeKind::local) return &local(a.a);
-    return staged_argument(index);
+    return staged_argument(a, index, staged, literal);
   }
 
-  // An argument that needs a value of its own, pushed for it.
-  [[gnu::noinline]] Value* staged_argument(NodeIndex index) {
-    const Node& a = node(index);
-    switch (a.kind) {
-      case NodeKind::constant: {
-        const std::string& text = program_.constants[static_cast<std::size_t>(a.a)].string();
-        Value& copy = *literal_staging_.push(1);
-        if (std::string* held = copy.if_string()) {
-          held->assign(text);
-        } else {
-          copy = Value(text);
-        }
-        return &copy;
+  // An argument that needs a value of its own, put in its slot.
+  [[gnu::noinline]] Value* staged_argument(const Node& a, NodeIndex index, Value& staged,
+                                           Value& literal) {
+    if (a.kind == NodeKind::constant) {
+      const std::string& text = program_.constants[static_cast<std::size_t>(a.a)].string();
+      if (std::string* held = literal.if_string()) {
+        held->assign(text);
+      } else {
+        literal = Value(text);
       }
-      case NodeKind::reference: {
-        Value& staged = *staging_.push(1);
-        staged = Value(binding::Reference{referenced(a)});
-        return &staged;
-      }
-      default: {
-        Value& staged = *staging_.push(1);
-        Temp argument_temp;
-        put(staged, evaluate(index, argument_temp), argument_temp, a.position);
-        return &staged;
-      }
+      return &literal;
     }
+    if (a.kind == NodeKind::reference) {
+      staged = Value(binding::Reference{referenced(a)});
+    } else {
+      Temp argument_temp;
+      put(staged, evaluate(index, argument_temp), argument_temp, a.position);
+    }
+    return &staged;
   }
 
   Eval user_call(const Node& n, Temp& temp) {
