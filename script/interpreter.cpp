@@ -803,8 +803,7 @@ class Interpreter final : public Roots {
   }
 
   // An argument that needs a value of its own, put in its slot.
-  [[gnu::noinline]] Value* staged_argument(const Node& a, NodeIndex index, Value& staged,
-                                           Value& literal) {
+  Value* staged_argument(const Node& a, NodeIndex index, Value& staged, Value& literal) {
     if (a.kind == NodeKind::constant) {
       const std::string& text = program_.constants[static_cast<std::size_t>(a.a)].string();
       if (std::string* held = literal.if_string()) {
