@@ -55,7 +55,16 @@ struct Eval {
 // Where an expression leaves a fresh value; empty until it needs one.
 using Temp = std::optional<Value>;
 
+// A native call argument's own values: its staged value, and its copy of
+// a string literal. The copy only ever holds a string, so it keeps its room
+// from call to call and a call in a loop allocates nothing.
+struct ArgumentSlots {
+  Value staged;
+  Value literal;
+};
+
 using ValueStack = BlockStack<Value>;
+using SlotStack = BlockStack<ArgumentSlots>;
 using PointerStack = BlockStack<Value*>;
 
 const Value nil_value;
@@ -113,12 +122,11 @@ class Interpreter final : public Roots {
     std::uint64_t total = 0;
     for (const Value& value : globals_) total += sizeof(Value) + Heap::bytes_of(value);
     // Every slot the stacks have room for, holding a value or not.
-    total +=
-        sizeof(Value) * (locals_.capacity() + staging_.capacity() + literal_staging_.capacity());
-    const auto add = [&total](const Value& value) { total += Heap::bytes_of(value); };
-    locals_.for_each(add);
-    staging_.for_each(add);
-    literal_staging_.for_each(add);
+    total += sizeof(Value) * locals_.capacity() + sizeof(ArgumentSlots) * slots_.capacity();
+    locals_.for_each([&total](const Value& value) { total += Heap::bytes_of(value); });
+    slots_.for_each([&total](const ArgumentSlots& slots) {
+      total += Heap::bytes_of(slots.staged) + Heap::bytes_of(slots.literal);
+    });
     return total;
   }
 
@@ -757,20 +765,14 @@ class Interpreter final : public Roots {
   // function writes only into strings and through references); a string
   // literal is copied fresh into a value of its own; `@name` passes a
   // reference to the variable; an empty argument is missing; anything else
-  // passes its value, staged. Each argument has a staged slot and a literal
-  // slot; literal copies are staged apart and only ever hold strings, so
-  // they keep their room from call to call and a call in a loop allocates
-  // nothing.
+  // passes its value, staged. Each argument has its slots (see
+  // ArgumentSlots).
   Eval native_call(const Node& n, Temp& temp) {
     const PointerStack::Mark pointers_mark = pointers_.mark();
-    const ValueStack::Mark mark = staging_.mark();
-    const ValueStack::Mark literal_mark = literal_staging_.mark();
+    const SlotStack::Mark slots_mark = slots_.mark();
     Value** pointers = pointers_.push(n.count);
-    Value* staged = staging_.push(n.count);
-    Value* literals = literal_staging_.push(n.count);
-    for (std::uint32_t i = 0; i < n.count; ++i) {
-      pointers[i] = argument(list(n, i), staged[i], literals[i]);
-    }
+    ArgumentSlots* slots = slots_.push(n.count);
+    for (std::uint32_t i = 0; i < n.count; ++i) pointers[i] = argument(list(n, i), slots[i]);
     Value& result = temp.emplace();
     try {
       binding::invoke(program_.natives[static_cast<std::size_t>(n.b)],
@@ -779,31 +781,33 @@ class Interpreter final : public Roots {
       fail(n.position, error.what());
     }
     pointers_.pop(pointers_mark);
-    staging_.pop(mark);
-    literal_staging_.pop(literal_mark);
+    slots_.pop(slots_mark);
     if (result.is_string()) charge(n.position, result.string().size());
     return Eval::of_value(result);
   }
 
   // Where a native call's argument `index` is (see native_call), given its
   // slots; null when it is missing.
-  Value* argument(NodeIndex index, Value& staged, Value& literal) {
+  Value* argument(NodeIndex index, ArgumentSlots& slots) {
     if (index < 0) return nullptr;
     const Node& a = node(index);
     if (a.kind == NodeKind::number) {
       // The staged slot stands for the number: it lets go of any string or
       // array an earlier call left there, which the memory budget counts.
+      Value& staged = slots.staged;
       if (staged.is_string() || staged.is_array() || staged.is_reference()) [[unlikely]]
         staged = Value();
       return &number_values_[static_cast<std::size_t>(a.a)];
     }
     if (a.kind == NodeKind::global) return &globals_[static_cast<std::size_t>(a.a)];
     if (a.kind == NodeKind::local) return &local(a.a);
-    return staged_argument(a, index, staged, literal);
+    return staged_argument(a, index, slots);
   }
 
   // An argument that needs a value of its own, put in its slot.
-  Value* staged_argument(const Node& a, NodeIndex index, Value& staged, Value& literal) {
+  Value* staged_argument(const Node& a, NodeIndex index, ArgumentSlots& slots) {
+    Value& staged = slots.staged;
+    Value& literal = slots.literal;
     if (a.kind == NodeKind::constant) {
       const std::string& text = program_.constants[static_cast<std::size_t>(a.a)].string();
       if (std::string* held = literal.if_string()) {
@@ -899,8 +903,7 @@ class Interpreter final : public Roots {
   Heap heap_;  // before every value, so that it outlives them
   std::vector<Value> globals_;
   ValueStack locals_;                  // frames of the calls in progress
-  ValueStack staging_;                 // arguments of native calls in progress
-  ValueStack literal_staging_;         // their copies of string literals
+  SlotStack slots_;                    // arguments of native calls in progress
   PointerStack pointers_;              // the argument lists those calls see
   std::vector<Value> number_values_;   // the program's numbers, as arguments lend them
   std::vector<double> numeric_stack_;  // for run_numeric
