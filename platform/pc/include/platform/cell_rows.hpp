@@ -35,12 +35,24 @@ inline void with_piece_for(std::size_t bytes, Kernel&& kernel) {
   }
 }
 
-// Calls step(at) for each piece's offset in a row of `bytes` >= Piece
-// bytes, the last piece's (bytes - Piece) last.
-template <std::size_t Piece, class Step>
-inline void for_each_piece(std::size_t bytes, Step&& step) {
-  std::size_t at = 0;
-  for (; at + Piece < bytes; at += Piece) step(at);
+// A row's width in bytes when it holds at most two pieces (Piece <= bytes
+// <= 2 * Piece): its pieces are then its first and its last, with no loop.
+struct AtMostTwoPieces {
+  std::size_t bytes;
+  constexpr operator std::size_t() const { return bytes; }
+};
+
+// Calls step(at) for each piece's offset in a row of `width` >= Piece
+// bytes, the last piece's (width - Piece) last. `width` is a std::size_t,
+// AtMostTwoPieces, or a constant.
+template <std::size_t Piece, class Width, class Step>
+inline void for_each_piece(Width width, Step&& step) {
+  const std::size_t bytes = width;
+  if constexpr (!std::is_same_v<Width, AtMostTwoPieces>) {
+    for (std::size_t at = 0; at + Piece < bytes; at += Piece) step(at);
+  } else {
+    step(0);
+  }
   step(bytes - Piece);
 }
 
@@ -63,9 +75,8 @@ typedef std::uint64_t Vector16 __attribute__((vector_size(16)));
 template <std::size_t Piece, class Width>
 void copy_rows(std::uint8_t* to, std::size_t to_stride, const std::uint8_t* from,
                std::size_t from_stride, std::size_t rows, Width width) {
-  const std::size_t bytes = width;
   for (std::size_t row = 0; row < rows; ++row, to += to_stride, from += from_stride) {
-    for_each_piece<Piece>(bytes, [=](std::size_t at) { std::memcpy(to + at, from + at, Piece); });
+    for_each_piece<Piece>(width, [=](std::size_t at) { std::memcpy(to + at, from + at, Piece); });
   }
 }
 
@@ -88,9 +99,8 @@ void repeat_rows(std::uint8_t* to, std::size_t stride, std::size_t rows, std::si
 template <std::size_t Piece, class Width>
 void fill_rows(std::uint8_t* to, std::size_t stride, std::size_t rows, Width width,
                Vector16 cells) {
-  const std::size_t bytes = width;
   for (std::size_t row = 0; row < rows; ++row, to += stride) {
-    for_each_piece<Piece>(bytes, [&](std::size_t at) { std::memcpy(to + at, &cells, Piece); });
+    for_each_piece<Piece>(width, [&](std::size_t at) { std::memcpy(to + at, &cells, Piece); });
   }
 }
 
@@ -136,7 +146,11 @@ void recolour_rows(std::uint8_t* row, std::size_t stride, std::size_t rows, Widt
         for (std::size_t i = 0; i < Group; ++i) store_recoloured(row + at + i * Piece, group[i]);
       }
     }
-    for (; at + Piece < bytes; at += Piece) store_recoloured(row + at, load(row + at));
+    if constexpr (std::is_same_v<Width, AtMostTwoPieces>) {
+      store_recoloured(row, load(row));
+    } else {
+      for (; at + Piece < bytes; at += Piece) store_recoloured(row + at, load(row + at));
+    }
     store_recoloured(row + bytes - Piece, last);
   }
 }
@@ -163,12 +177,15 @@ inline void copy(std::uint8_t* to, std::size_t to_stride, const std::uint8_t* fr
   if (from_stride == 0 && bytes <= 48) {
     return detail::repeat_rows<16, 3>(to, to_stride, rows, bytes, from);
   }
+  if (bytes <= 32) {
+    return with_piece_for(bytes, [=](auto piece) {
+      detail::copy_rows<piece()>(to, to_stride, from, from_stride, rows, AtMostTwoPieces{bytes});
+    });
+  }
   if (bytes == bytes_per_row) {
     return detail::copy_rows<16>(to, to_stride, from, from_stride, rows, detail::FullRow{});
   }
-  with_piece_for(bytes, [=](auto piece) {
-    detail::copy_rows<piece()>(to, to_stride, from, from_stride, rows, bytes);
-  });
+  detail::copy_rows<16>(to, to_stride, from, from_stride, rows, bytes);
 }
 
 // Stores `cell` in every cell of `rows` rows of `bytes` bytes from `to`,
@@ -181,11 +198,15 @@ inline void fill(std::uint8_t* to, std::size_t stride, std::size_t rows, std::si
   // one vector would wait for the stores to drain.
   const auto four = std::bit_cast<std::uint64_t>(std::array{cell, cell, cell, cell});
   const detail::Vector16 cells{four, four};
+  if (bytes <= 32) {
+    return with_piece_for(bytes, [=](auto piece) {
+      detail::fill_rows<piece()>(to, stride, rows, AtMostTwoPieces{bytes}, cells);
+    });
+  }
   if (bytes == bytes_per_row) {
     return detail::fill_rows<16>(to, stride, rows, detail::FullRow{}, cells);
   }
-  with_piece_for(bytes,
-                 [=](auto piece) { detail::fill_rows<piece()>(to, stride, rows, bytes, cells); });
+  detail::fill_rows<16>(to, stride, rows, bytes, cells);
 }
 
 // Gives the cells of `rows` rows of `bytes` bytes from `first`, rows
@@ -201,15 +222,18 @@ inline void recolour(std::uint8_t* first, std::size_t stride, std::size_t rows, 
   };
   const std::uint64_t keep = four({0xFF, 0x00});
   const std::uint64_t set = four({0x00, attribute});
-  // Narrow rows run a loop of single pieces: a grouped loop, even one
-  // they never enter, was measured to make them much slower.
+  // Narrow rows run a loop of single pieces, or none: a grouped loop, even
+  // one they never enter, was measured to make them much slower.
+  if (bytes <= 32) {
+    return with_piece_for(bytes, [=](auto piece) {
+      detail::recolour_rows<piece(), 1>(first, stride, rows, AtMostTwoPieces{bytes}, keep, set);
+    });
+  }
   if (bytes == bytes_per_row) {
     return detail::recolour_rows<16, 4>(first, stride, rows, detail::FullRow{}, keep, set);
   }
   if (bytes >= 64) return detail::recolour_rows<16, 4>(first, stride, rows, bytes, keep, set);
-  with_piece_for(bytes, [=](auto piece) {
-    detail::recolour_rows<piece(), 1>(first, stride, rows, bytes, keep, set);
-  });
+  detail::recolour_rows<16, 1>(first, stride, rows, bytes, keep, set);
 }
 
 }  // namespace textvid::platform::cell_rows
