@@ -35,23 +35,31 @@ inline void with_piece_for(std::size_t bytes, Kernel&& kernel) {
   }
 }
 
-// A row's width in bytes when it holds at most two pieces (Piece <= bytes
-// <= 2 * Piece): its pieces are then its first and its last, with no loop.
-struct AtMostTwoPieces {
+// A row's width in bytes when it holds `Count` pieces at most, and more
+// than Count - 1 unless Count is 2 ((Count - 1) * Piece < bytes <=
+// Count * Piece, or Piece <= bytes <= 2 * Piece): its pieces then lie at
+// 0, Piece, ... and the last at bytes - Piece, with no loop.
+template <std::size_t Count>
+struct FewPieces {
   std::size_t bytes;
   constexpr operator std::size_t() const { return bytes; }
 };
 
+template <class Width>
+inline constexpr std::size_t few_pieces = 0;  // a width with a loop
+template <std::size_t Count>
+inline constexpr std::size_t few_pieces<FewPieces<Count>> = Count;
+
 // Calls step(at) for each piece's offset in a row of `width` >= Piece
 // bytes, the last piece's (width - Piece) last. `width` is a std::size_t,
-// AtMostTwoPieces, or a constant.
+// FewPieces, or a constant.
 template <std::size_t Piece, class Width, class Step>
 inline void for_each_piece(Width width, Step&& step) {
   const std::size_t bytes = width;
-  if constexpr (!std::is_same_v<Width, AtMostTwoPieces>) {
+  if constexpr (few_pieces<Width> == 0) {
     for (std::size_t at = 0; at + Piece < bytes; at += Piece) step(at);
   } else {
-    step(0);
+    for (std::size_t i = 0; i + 1 < few_pieces<Width>; ++i) step(i * Piece);
   }
   step(bytes - Piece);
 }
@@ -146,8 +154,10 @@ void recolour_rows(std::uint8_t* row, std::size_t stride, std::size_t rows, Widt
         for (std::size_t i = 0; i < Group; ++i) store_recoloured(row + at + i * Piece, group[i]);
       }
     }
-    if constexpr (std::is_same_v<Width, AtMostTwoPieces>) {
-      store_recoloured(row, load(row));
+    if constexpr (few_pieces<Width> != 0) {
+      for (std::size_t i = 0; i + 1 < few_pieces<Width>; ++i) {
+        store_recoloured(row + i * Piece, load(row + i * Piece));
+      }
     } else {
       for (; at + Piece < bytes; at += Piece) store_recoloured(row + at, load(row + at));
     }
@@ -179,8 +189,11 @@ inline void copy(std::uint8_t* to, std::size_t to_stride, const std::uint8_t* fr
   }
   if (bytes <= 32) {
     return with_piece_for(bytes, [=](auto piece) {
-      detail::copy_rows<piece()>(to, to_stride, from, from_stride, rows, AtMostTwoPieces{bytes});
+      detail::copy_rows<piece()>(to, to_stride, from, from_stride, rows, FewPieces<2>{bytes});
     });
+  }
+  if (bytes <= 48) {
+    return detail::copy_rows<16>(to, to_stride, from, from_stride, rows, FewPieces<3>{bytes});
   }
   if (bytes == bytes_per_row) {
     return detail::copy_rows<16>(to, to_stride, from, from_stride, rows, detail::FullRow{});
@@ -200,9 +213,10 @@ inline void fill(std::uint8_t* to, std::size_t stride, std::size_t rows, std::si
   const detail::Vector16 cells{four, four};
   if (bytes <= 32) {
     return with_piece_for(bytes, [=](auto piece) {
-      detail::fill_rows<piece()>(to, stride, rows, AtMostTwoPieces{bytes}, cells);
+      detail::fill_rows<piece()>(to, stride, rows, FewPieces<2>{bytes}, cells);
     });
   }
+  if (bytes <= 48) return detail::fill_rows<16>(to, stride, rows, FewPieces<3>{bytes}, cells);
   if (bytes == bytes_per_row) {
     return detail::fill_rows<16>(to, stride, rows, detail::FullRow{}, cells);
   }
@@ -226,8 +240,11 @@ inline void recolour(std::uint8_t* first, std::size_t stride, std::size_t rows, 
   // one they never enter, was measured to make them much slower.
   if (bytes <= 32) {
     return with_piece_for(bytes, [=](auto piece) {
-      detail::recolour_rows<piece(), 1>(first, stride, rows, AtMostTwoPieces{bytes}, keep, set);
+      detail::recolour_rows<piece(), 1>(first, stride, rows, FewPieces<2>{bytes}, keep, set);
     });
+  }
+  if (bytes <= 48) {
+    return detail::recolour_rows<16, 1>(first, stride, rows, FewPieces<3>{bytes}, keep, set);
   }
   if (bytes == bytes_per_row) {
     return detail::recolour_rows<16, 4>(first, stride, rows, detail::FullRow{}, keep, set);
