@@ -3,15 +3,9 @@
 #include <cmath>
 
 namespace textvid::binding {
-namespace {
-
-Call no_call;
-
-}  // namespace
-
 namespace detail {
 
-Call* in_progress = &no_call;
+Call in_progress;
 
 std::int16_t to_int16_beyond_32_bits(double number) {
   if (!std::isfinite(number)) return 0;
@@ -27,13 +21,12 @@ using detail::slot;
 
 void invoke(NativeFunction function, Arguments arguments, Value& result) {
   result = Value();
-  Call call{arguments, &result};
   // Restores the outer call even when a runtime function throws.
   struct Restore {
-    Call* outer;
+    Call outer;
     ~Restore() { in_progress = outer; }
   } restore{in_progress};
-  in_progress = &call;
+  in_progress = {arguments, &result};
   function();
 }
 
@@ -45,8 +38,8 @@ void store_int_arg(std::int16_t value, int position) {
 }
 
 void return_int(std::int16_t value) {
-  if (in_progress->result != nullptr) {
-    *in_progress->result = Value(static_cast<double>(value));
+  if (in_progress.result != nullptr) {
+    *in_progress.result = Value(static_cast<double>(value));
   }
 }
 
