@@ -14,6 +14,12 @@ std::int16_t to_int16_beyond_32_bits(double number) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(low)));
 }
 
+std::int16_t int_through(const Value* slot) {
+  if (slot == nullptr) return 0;
+  const double* number = slot->read_through().if_number();
+  return number != nullptr ? to_int16(*number) : 0;
+}
+
 }  // namespace detail
 
 using detail::in_progress;

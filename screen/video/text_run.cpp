@@ -104,14 +104,15 @@ void write_text_run(std::int16_t row, std::int16_t column, std::string_view text
   // offset FFFFh (any run on the displayed page), they are mapped once and
   // the run is stored straight; any other run is walked.
   const std::size_t length = most * sizeof(Cell);
-  if (cell_cursor.offset + length <= 0x10000) {
-    const platform::VideoMemory::Split split = platform::video_memory().map(cell_cursor, length);
+  const platform::FarPointer start = cell_cursor;  // kept, not read back after a call
+  if (start.offset + length <= 0x10000) {
+    const platform::VideoMemory::Split split = platform::video_memory().map(start, length);
     if (split.before == 0 && split.inside.size() == length) {
       const std::size_t stored = store_chars(split.inside, text.substr(0, most), attribute);
       const std::size_t cells = fixed ? most : stored;
       store_spaces(split.inside.subspan(stored * sizeof(Cell), (cells - stored) * sizeof(Cell)),
                    attribute);
-      cell_cursor.offset = static_cast<std::uint16_t>(cell_cursor.offset + cells * sizeof(Cell));
+      cell_cursor.offset = static_cast<std::uint16_t>(start.offset + cells * sizeof(Cell));
       return;
     }
   }

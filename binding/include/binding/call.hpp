@@ -80,10 +80,19 @@ inline std::int16_t to_int16(double number) {
   return detail::to_int16_beyond_32_bits(number);
 }
 
+namespace detail {
+// arg_int for an argument that is not a number passed by value.
+std::int16_t int_through(const Value* slot);
+}  // namespace detail
+
 // A numeric argument as an integer; 0 for a missing or non-numeric one.
+// A number passed by value, the common case, is tested for first.
 inline std::int16_t arg_int(int position) {
-  const double* number = arg(position).if_number();
-  return number != nullptr ? to_int16(*number) : 0;
+  const Value* value = detail::slot(position);
+  const double* number = value != nullptr ? value->if_number() : nullptr;
+  if (number != nullptr) [[likely]]
+    return to_int16(*number);
+  return detail::int_through(value);
 }
 
 // The bytes of a character argument, not counting the NUL that follows
