@@ -1,4 +1,7 @@
 // MOUSEFACE, MOUSESHOW, MOUSEHIDE, MOUSEKEY and ALTKEY, called by name.
+#include <functional>
+#include <utility>
+
 #include "module_fixture.hpp"
 
 namespace textvid::testing {
@@ -70,6 +73,86 @@ TEST_F(MouseTest, ShowAndHideFollowTheTraceAndTheDriverAsTheyChange) {
   EXPECT_EQ(machine.mouse().hide_counter(), -1);
   EXPECT_EQ(later.lines, (Lines{show, show}));
   EXPECT_EQ(take_trace(), Lines{reset_mouse});
+}
+
+// Untraced, with a driver, a screen call skips its cursor brackets (a hide
+// then a show leave the counter as found); traced, each reaches the
+// driver. Both must end with the same video memory, buffer and counter,
+// whatever the cursor's state: shown, hidden once, hidden three deep.
+TEST_F(MouseTest, UntracedScreenCallsEndAsTracedOnes) {
+  Value buffer(std::string(2 * 5 * 12, 'z'));
+  const std::pair<const char*, std::function<void()>> screen_calls[] = {
+      {"SHOW across a row's end",
+       [&] {
+         call("SHOW", {3, 70, "runs onto the next row", 0x1E});
+       }},
+      {"SHOWFORMAT above the page",
+       [&] {
+         call("SHOWFORMAT", {-1, 0, "pad", 30, 0x70});
+       }},
+      {"BOX with fill",
+       [&] {
+         call("BOX", {2, 4, 9, 30, "+-+|+-+|#", 0x1F});
+       }},
+      {"BOX frame past the page",
+       [&] {
+         call("BOX", {22, 70, 30, 200, "+-+|+-+|", 0x2E});
+       }},
+      {"BOX across offset FFFFh",
+       [&] {
+         call("BOX", {408, 40, 411, 60, "abcdefgh", 0x07});
+       }},
+      {"BOX_ATTR",
+       [&] {
+         call("BOX_ATTR", {1, 1, 20, 60, 0x4F});
+       }},
+      {"SAVESCR",
+       [&] {
+         call("SAVESCR", {5, 5, 9, 16, &buffer});
+       }},
+      {"RESTSCR",
+       [&] {
+         call("RESTSCR", {10, 50, 14, 61, &buffer});
+       }},
+      {"FACESCROLL",
+       [&] {
+         call("FACESCROLL", {0, 0, 24, 79, 0x17, 2});
+       }},
+  };
+  struct : platform::TraceSink {
+    void line(std::string_view text) override { hides += text == hide; }
+    int hides = 0;
+  } counted;
+  struct End {
+    std::vector<std::uint8_t> memory;
+    std::string buffer;
+    std::int64_t hide_counter;
+  };
+  const auto end_of = [&](const std::function<void()>& screen_call, int hides, bool traced) {
+    fill_page_with_letters();
+    buffer = Value(std::string(2 * 5 * 12, 'z'));
+    call("MOUSEFACE");
+    call("MOUSESHOW");
+    for (int i = 0; i < hides; ++i) call("MOUSEHIDE");
+    machine.trace_to(traced ? &counted : nullptr);
+    screen_call();
+    machine.trace_to(nullptr);
+    const auto window = machine.memory().window();
+    return End{{window.begin(), window.end()}, *buffer.if_string(), machine.mouse().hide_counter()};
+  };
+  for (const auto& [name, screen_call] : screen_calls) {
+    for (const int hides : {0, 1, 3}) {
+      counted.hides = 0;
+      const End traced = end_of(screen_call, hides, true);
+      EXPECT_GT(counted.hides, 0) << name;
+      const End untraced = end_of(screen_call, hides, false);
+      const std::string where = std::string(name) + ", hidden " + std::to_string(hides) + " deep";
+      EXPECT_EQ(untraced.hide_counter, -hides) << where;
+      EXPECT_EQ(untraced.hide_counter, traced.hide_counter) << where;
+      EXPECT_TRUE(untraced.memory == traced.memory) << where;
+      EXPECT_EQ(untraced.buffer, traced.buffer) << where;
+    }
+  }
 }
 
 TEST_F(MouseTest, MouseKeyStoresTheCellAndReturnsTheButtons) {
