@@ -25,17 +25,6 @@ std::int16_t int_through(const Value* slot) {
 using detail::in_progress;
 using detail::slot;
 
-void invoke(NativeFunction function, Arguments arguments, Value& result) {
-  result = Value();
-  // Restores the outer call even when a runtime function throws.
-  struct Restore {
-    Call outer;
-    ~Restore() { in_progress = outer; }
-  } restore{in_progress};
-  in_progress = {arguments, &result};
-  function();
-}
-
 void store_int_arg(std::int16_t value, int position) {
   Value* value_slot = slot(position);
   if (value_slot == nullptr || !value_slot->is_reference()) return;

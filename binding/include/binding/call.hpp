@@ -22,20 +22,34 @@ struct Call {
   Value* result = nullptr;
 };
 
-// Runs `function` with `arguments` as the call in progress. `result` is set
-// to NIL first and holds whatever the function returned afterwards.
-// Allocates nothing. The module's functions never throw; a runtime function
-// may, and the call in progress is then the outer one again.
-void invoke(NativeFunction function, Arguments arguments, Value& result);
-
-// The argument fetches below are inline: a native function's arguments
-// are read on every call, and each fetch is a few tests and loads.
 namespace detail {
 
 // Outside any call, a call with no arguments whose result goes nowhere.
 // A value, not a pointer to the caller's: a fetch reaches the slots with
 // one load fewer.
 extern Call in_progress;
+
+}  // namespace detail
+
+// Runs `function` with `arguments` as the call in progress. `result` is set
+// to NIL first and holds whatever the function returned afterwards.
+// Allocates nothing. The module's functions never throw; a runtime function
+// may, and the call in progress is then the outer one again. Inline, as the
+// fetches: around a short native function, a call more costs as much as
+// the function's own work.
+inline void invoke(NativeFunction function, Arguments arguments, Value& result) {
+  result = Value();
+  struct Restore {
+    Call outer;
+    ~Restore() { detail::in_progress = outer; }
+  } restore{detail::in_progress};
+  detail::in_progress = {arguments, &result};
+  function();
+}
+
+// The argument fetches below are inline: a native function's arguments
+// are read on every call, and each fetch is a few tests and loads.
+namespace detail {
 
 // The argument slot itself, before reading through a reference; null when
 // missing.
