@@ -10,15 +10,19 @@ namespace textvid::screen::video {
 namespace {
 
 // Sixteen characters at a time: tested for a NUL, and interleaved with the
-// attribute into sixteen cells, each as one vector operation.
+// attribute into sixteen cells, each as one vector operation (a GNU vector
+// extension, which g++ and clang++ both compile).
 using Block = std::uint8_t __attribute__((vector_size(16)));
 constexpr std::size_t block_chars = sizeof(Block);
 
-bool holds_nul(Block chars) {
-  const auto nul = chars == Block{};  // all ones where a byte is 0
+// All ones in a byte where `chars` holds a NUL, else zero.
+auto nuls_of(Block chars) { return chars == Block{}; }
+using NulMask = decltype(nuls_of(Block{}));
+
+bool any(NulMask nuls) {
   std::uint64_t halves[2];
-  static_assert(sizeof nul == sizeof halves);
-  std::memcpy(halves, &nul, sizeof halves);
+  static_assert(sizeof nuls == sizeof halves);
+  std::memcpy(halves, &nuls, sizeof halves);
   return (halves[0] | halves[1]) != 0;
 }
 
@@ -36,8 +40,8 @@ void store_block(std::uint8_t* cells, Block chars, Block attributes) {
 
 // Stores the characters of `text` before its first NUL as cells in
 // `attribute`, from the start of `bytes`, which holds a cell for every
-// character of `text`; returns how many it stored. The scan for the NUL
-// and the stores are one pass.
+// character of `text`; returns how many it stored. The search for the NUL
+// and the stores are one pass, and no cell past the NUL is touched.
 std::size_t store_chars(std::span<std::uint8_t> bytes, std::string_view text,
                         std::uint8_t attribute) {
   assert(bytes.size() >= text.size() * sizeof(Cell));
@@ -45,13 +49,24 @@ std::size_t store_chars(std::span<std::uint8_t> bytes, std::string_view text,
   if (text.size() >= block_chars) {
     Block attributes;
     for (std::size_t i = 0; i < block_chars; ++i) attributes[i] = attribute;
-    // Whole blocks; the last ends where the text ends, overlapping the one
-    // before, whose cells it stores again with the same bytes.
+    // Pairs of blocks, with one test for a NUL in either: gathering a
+    // test's answer costs more than the test, so two blocks share it.
+    while (stored + 2 * block_chars <= text.size()) {
+      Block first, second;
+      std::memcpy(&first, text.data() + stored, sizeof first);
+      std::memcpy(&second, text.data() + stored + block_chars, sizeof second);
+      if (any(nuls_of(first) | nuls_of(second))) break;
+      store_block(bytes.data() + stored * sizeof(Cell), first, attributes);
+      store_block(bytes.data() + (stored + block_chars) * sizeof(Cell), second, attributes);
+      stored += 2 * block_chars;
+    }
+    // Then single blocks; the last ends where the text ends, overlapping
+    // the one before, whose cells it stores again with the same bytes.
     while (stored < text.size()) {
       const std::size_t at = std::min(stored, text.size() - block_chars);
       Block chars;
       std::memcpy(&chars, text.data() + at, sizeof chars);
-      if (holds_nul(chars)) {
+      if (any(nuls_of(chars))) {
         stored = at;  // the rest of this block goes a character at a time
         break;
       }
@@ -59,6 +74,7 @@ std::size_t store_chars(std::span<std::uint8_t> bytes, std::string_view text,
       stored = at + block_chars;
     }
   }
+  // A text shorter than a block, or the block that holds the NUL.
   for (; stored < text.size() && text[stored] != '\0'; ++stored) {
     platform::put_cell(bytes, stored, {static_cast<std::uint8_t>(text[stored]), attribute});
   }
