@@ -1,7 +1,13 @@
 #include "text_run.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "../../input/mouse_cursor.hpp"
 #include "video.hpp"
@@ -19,11 +25,15 @@ constexpr std::size_t block_chars = sizeof(Block);
 auto nuls_of(Block chars) { return chars == Block{}; }
 using NulMask = decltype(nuls_of(Block{}));
 
+// Whether any byte of `nuls` is set. On x86 one instruction gathers a bit
+// of each byte; elsewhere the two halves are tested as integers.
 bool any(NulMask nuls) {
-  std::uint64_t halves[2];
-  static_assert(sizeof nuls == sizeof halves);
-  std::memcpy(halves, &nuls, sizeof halves);
+#if defined(__SSE2__)
+  return _mm_movemask_epi8(std::bit_cast<__m128i>(nuls)) != 0;
+#else
+  const auto halves = std::bit_cast<std::array<std::uint64_t, 2> >(nuls);
   return (halves[0] | halves[1]) != 0;
+#endif
 }
 
 // Stores the 16 cells of `chars` in `attributes` from `cells` on. Element
