@@ -130,7 +130,9 @@ void write_text_run(std::int16_t row, std::int16_t column, std::string_view text
   // offset FFFFh (any run on the displayed page), they are mapped once and
   // the run is stored straight; any other run is walked.
   const std::size_t length = most * sizeof(Cell);
-  const platform::FarPointer start = cell_cursor;  // kept, not read back after a call
+  // Kept: the stores below may write anywhere, as far as the compiler
+  // knows, so cell_cursor would be read back after them.
+  const platform::FarPointer start = cell_cursor;
   if (start.offset + length <= 0x10000) {
     const platform::VideoMemory::Split split = platform::video_memory().map(start, length);
     if (split.before == 0 && split.inside.size() == length) {
