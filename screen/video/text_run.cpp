@@ -121,18 +121,16 @@ void write_text_run(std::int16_t row, std::int16_t column, std::string_view text
                     std::int16_t count, std::uint8_t attribute) {
   ensure_video_base();
   input::MouseCursorHidden hidden;
-  point_cell_cursor(row, column);
+  const platform::FarPointer start = cell_address(row, column);
 
   // The most cells the run can take: `count`, or one per byte of the text.
   const bool fixed = count >= 1;
   const std::size_t most = fixed ? static_cast<std::size_t>(count) : text.size();
   // When those cells lie wholly inside video memory without passing
   // offset FFFFh (any run on the displayed page), they are mapped once and
-  // the run is stored straight; any other run is walked.
+  // the run is stored straight, cell_cursor set once past it; any other
+  // run is walked from cell_cursor.
   const std::size_t length = most * sizeof(Cell);
-  // Kept: the stores below may write anywhere, as far as the compiler
-  // knows, so cell_cursor would be read back after them.
-  const platform::FarPointer start = cell_cursor;
   if (start.offset + length <= 0x10000) {
     const platform::VideoMemory::Split split = platform::video_memory().map(start, length);
     if (split.before == 0 && split.inside.size() == length) {
@@ -140,10 +138,12 @@ void write_text_run(std::int16_t row, std::int16_t column, std::string_view text
       const std::size_t cells = fixed ? most : stored;
       store_spaces(split.inside.subspan(stored * sizeof(Cell), (cells - stored) * sizeof(Cell)),
                    attribute);
-      cell_cursor.offset = static_cast<std::uint16_t>(start.offset + cells * sizeof(Cell));
+      cell_cursor = {start.segment,
+                     static_cast<std::uint16_t>(start.offset + cells * sizeof(Cell))};
       return;
     }
   }
+  cell_cursor = start;
   walk_run(text, count, attribute);
 }
 
