@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "binding/call.hpp"
+#include "block_stack.hpp"
 #include "format.hpp"
 #include "script/heap.hpp"
 #include "script/limits.hpp"
 #include "script/runtime_functions.hpp"
-#include "value_stack.hpp"
 
 namespace textvid::script {
 namespace {
@@ -55,6 +55,18 @@ struct Eval {
 // Where an expression leaves a fresh value; empty until it needs one.
 using Temp = std::optional<Value>;
 
+// A native call argument's own values: its staged value, and its copy of
+// a string literal. The copy only ever holds a string, so it keeps its room
+// from call to call and a call in a loop allocates nothing.
+struct ArgumentSlots {
+  Value staged;
+  Value literal;
+};
+
+using ValueStack = BlockStack<Value>;
+using SlotStack = BlockStack<ArgumentSlots>;
+using PointerStack = BlockStack<Value*>;
+
 const Value nil_value;
 
 const char* type_name(const Eval& e) {
@@ -63,16 +75,21 @@ const char* type_name(const Eval& e) {
   return script::type_name(*e.value());
 }
 
-// The lowest address this thread's stack may grow to.
+// The lowest address this thread's stack may grow to. Found once per
+// thread: asking costs tens of microseconds (the main thread's stack is
+// looked up in /proc/self/maps), more than a short run itself.
 std::uintptr_t stack_floor() {
-  pthread_attr_t attributes;
-  void* low = nullptr;
-  std::size_t size = 0;
-  if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-    pthread_attr_getstack(&attributes, &low, &size);
-    pthread_attr_destroy(&attributes);
-  }
-  return reinterpret_cast<std::uintptr_t>(low) + stack_reserve;
+  thread_local const std::uintptr_t floor = [] {
+    pthread_attr_t attributes;
+    void* low = nullptr;
+    std::size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+      pthread_attr_getstack(&attributes, &low, &size);
+      pthread_attr_destroy(&attributes);
+    }
+    return reinterpret_cast<std::uintptr_t>(low) + stack_reserve;
+  }();
+  return floor;
 }
 
 class Interpreter final : public Roots {
@@ -85,6 +102,7 @@ class Interpreter final : public Roots {
         limits_(limits),
         heap_(limits.max_memory, *this),
         globals_(program.variable_names.size()),
+        number_values_(program.numbers.begin(), program.numbers.end()),
         numeric_stack_(program.numeric_depth + 2),
         next_check_(first_check()),
         stack_floor_(stack_floor()) {}
@@ -103,12 +121,12 @@ class Interpreter final : public Roots {
   std::uint64_t kept_bytes() const override {
     std::uint64_t total = 0;
     for (const Value& value : globals_) total += sizeof(Value) + Heap::bytes_of(value);
-    const auto add = [&total](const Value& value) {
-      total += sizeof(Value) + Heap::bytes_of(value);
-    };
-    locals_.for_each(add);
-    staging_.for_each(add);
-    literal_staging_.for_each(add);
+    // Every slot the stacks have room for, holding a value or not.
+    total += sizeof(Value) * locals_.capacity() + sizeof(ArgumentSlots) * slots_.capacity();
+    locals_.for_each([&total](const Value& value) { total += Heap::bytes_of(value); });
+    slots_.for_each([&total](const ArgumentSlots& slots) {
+      total += Heap::bytes_of(slots.staged) + Heap::bytes_of(slots.literal);
+    });
     return total;
   }
 
@@ -172,9 +190,14 @@ class Interpreter final : public Roots {
         break;
       }
       case NodeKind::assign_element: assign_element(n); break;
-      case NodeKind::evaluate: {
+      case NodeKind::evaluate: {  // a native call goes straight to it
+        const Node& call = node(n.a);
         Temp temp;
-        evaluate(n.a, temp);
+        if (call.kind == NodeKind::native_call) {
+          native_call(call, temp);
+        } else {
+          evaluate(n.a, temp);
+        }
         break;
       }
       case NodeKind::print: print(n); break;
@@ -354,10 +377,16 @@ class Interpreter final : public Roots {
     return e.logical();
   }
 
+  // A number literal is read in place; anything else is computed.
   double number(NodeIndex index, const char* what) {
     const Node& n = node(index);
-    double value;
     if (n.kind == NodeKind::number) return program_.numbers[static_cast<std::size_t>(n.a)];
+    return computed_number(index, what);
+  }
+
+  [[gnu::noinline]] double computed_number(NodeIndex index, const char* what) {
+    const Node& n = node(index);
+    double value;
     if (n.shape == Shape::numeric_value && n.count != 0 && run_numeric(n.count, value))
       return value;
     Temp temp;
@@ -731,72 +760,70 @@ class Interpreter final : public Roots {
     return &globals_[static_cast<std::size_t>(reference.a)];
   }
 
-  // A number argument goes into its staged slot in place when the slot
-  // already holds one (the same call's last run left it), so a call in a
-  // loop neither evaluates nor converts a number literal.
-  static void stage_number(Value& slot, double number) {
-    if (double* held = slot.if_number()) {
-      *held = number;
-    } else {
-      slot = Value(number);
-    }
-  }
-
   // Arguments: a variable lends its own slot (a function may write into its
-  // string in place); a string literal is copied fresh into a value of its
-  // own; `@name` passes a reference to the variable; an empty argument is
-  // missing; a number literal and anything else pass their value, staged.
-  // Literal copies are staged apart and only ever hold strings, so they
-  // keep their room from call to call and a call in a loop allocates
-  // nothing.
+  // string in place); a number literal lends the run's value of it (a
+  // function writes only into strings and through references); a string
+  // literal is copied fresh into a value of its own; `@name` passes a
+  // reference to the variable; an empty argument is missing; anything else
+  // passes its value, staged. Each argument has its slots (see
+  // ArgumentSlots).
   Eval native_call(const Node& n, Temp& temp) {
-    const ValueStack::Mark mark = staging_.mark();
-    const ValueStack::Mark literal_mark = literal_staging_.mark();
-    Value* staged = staging_.push(n.count);
-    Value* literals = literal_staging_.push(n.count);
-    const std::size_t base = pointers_.size();
-    for (std::uint32_t i = 0; i < n.count; ++i) {
-      const NodeIndex argument = list(n, i);
-      Value* pointer = &staged[i];
-      if (argument < 0) {
-        pointer = nullptr;
-      } else {
-        const Node& a = node(argument);
-        if (a.kind == NodeKind::number) {
-          stage_number(staged[i], program_.numbers[static_cast<std::size_t>(a.a)]);
-        } else if (a.kind == NodeKind::reference) {
-          staged[i] = Value(binding::Reference{referenced(a)});
-        } else if (a.kind == NodeKind::global) {
-          pointer = &globals_[static_cast<std::size_t>(a.a)];
-        } else if (a.kind == NodeKind::local) {
-          pointer = &local(a.a);
-        } else if (a.kind == NodeKind::constant) {
-          const std::string& text = program_.constants[static_cast<std::size_t>(a.a)].string();
-          if (literals[i].is_string()) {
-            literals[i].string().assign(text);
-          } else {
-            literals[i] = Value(text);
-          }
-          pointer = &literals[i];
-        } else {
-          Temp argument_temp;
-          put(staged[i], evaluate(argument, argument_temp), argument_temp, a.position);
-        }
-      }
-      pointers_.push_back(pointer);
-    }
+    const PointerStack::Mark pointers_mark = pointers_.mark();
+    const SlotStack::Mark slots_mark = slots_.mark();
+    Value** pointers = pointers_.push(n.count);
+    ArgumentSlots* slots = slots_.push(n.count);
+    for (std::uint32_t i = 0; i < n.count; ++i) pointers[i] = argument(list(n, i), slots[i]);
     Value& result = temp.emplace();
     try {
       binding::invoke(program_.natives[static_cast<std::size_t>(n.b)],
-                      binding::Arguments(pointers_.data() + base, n.count), result);
+                      binding::Arguments(pointers, n.count), result);
     } catch (const ArgumentError& error) {
       fail(n.position, error.what());
     }
-    pointers_.resize(base);
-    staging_.pop(mark);
-    literal_staging_.pop(literal_mark);
+    pointers_.pop(pointers_mark);
+    slots_.pop(slots_mark);
     if (result.is_string()) charge(n.position, result.string().size());
     return Eval::of_value(result);
+  }
+
+  // Where a native call's argument `index` is (see native_call), given its
+  // slots; null when it is missing.
+  Value* argument(NodeIndex index, ArgumentSlots& slots) {
+    if (index < 0) return nullptr;
+    const Node& a = node(index);
+    if (a.kind == NodeKind::number) {
+      // The staged slot stands for the number: it lets go of any string or
+      // array an earlier call left there, which the memory budget counts.
+      Value& staged = slots.staged;
+      if (staged.is_string() || staged.is_array() || staged.is_reference()) [[unlikely]]
+        staged = Value();
+      return &number_values_[static_cast<std::size_t>(a.a)];
+    }
+    if (a.kind == NodeKind::global) return &globals_[static_cast<std::size_t>(a.a)];
+    if (a.kind == NodeKind::local) return &local(a.a);
+    return staged_argument(a, index, slots);
+  }
+
+  // An argument that needs a value of its own, put in its slot.
+  Value* staged_argument(const Node& a, NodeIndex index, ArgumentSlots& slots) {
+    Value& staged = slots.staged;
+    Value& literal = slots.literal;
+    if (a.kind == NodeKind::constant) {
+      const std::string& text = program_.constants[static_cast<std::size_t>(a.a)].string();
+      if (std::string* held = literal.if_string()) {
+        held->assign(text);
+      } else {
+        literal = Value(text);
+      }
+      return &literal;
+    }
+    if (a.kind == NodeKind::reference) {
+      staged = Value(binding::Reference{referenced(a)});
+    } else {
+      Temp argument_temp;
+      put(staged, evaluate(index, argument_temp), argument_temp, a.position);
+    }
+    return &staged;
   }
 
   Eval user_call(const Node& n, Temp& temp) {
@@ -876,10 +903,10 @@ class Interpreter final : public Roots {
   Heap heap_;  // before every value, so that it outlives them
   std::vector<Value> globals_;
   ValueStack locals_;                  // frames of the calls in progress
-  ValueStack staging_;                 // arguments of native calls in progress
-  ValueStack literal_staging_;         // their copies of string literals
+  SlotStack slots_;                    // arguments of native calls in progress
+  PointerStack pointers_;              // the argument lists those calls see
+  std::vector<Value> number_values_;   // the program's numbers, as arguments lend them
   std::vector<double> numeric_stack_;  // for run_numeric
-  std::vector<Value*> pointers_;
   Value* frame_ = nullptr;
   const Function* function_ = nullptr;
   Value returned_;

@@ -326,6 +326,20 @@ TEST_F(Language, ErrorsInsideFunctionsShowTheirCalls) {
   EXPECT_EQ(error("F(1)\nFUNCTION F(n)\nRETURN F(n + 1) + 1\n"), runaway);
 }
 
+// A call's arguments keep their values while a later argument runs calls
+// of its own, however many wait so: 40 levels of 255 arguments each (a
+// string literal, a variable, string literals and computed numbers, then
+// the call that recurses) wait at once, and each level counts the text
+// its literal kept, after the levels below it have run.
+TEST_F(Language, ArgumentsWaitingOnNestedCallsKeepTheirValues) {
+  std::string arguments = "\"" + std::string(40, 'a') + "\", n";
+  for (int i = 0; i < 126; ++i) arguments += ", \"f\", n + 0";
+  EXPECT_EQ(output("total := 0\nF(40)\n? total\n"
+                   "FUNCTION F(n)\n  IF n > 0\n    total := LEN(LEFT(" +
+                   arguments + ", F(n - 1))) + total\n  ENDIF\nRETURN 0\n"),
+            "820");
+}
+
 // Every call level may nest its expressions as deep as the parser allows;
 // the C++ stack still never runs out: the calls stop first, with the error
 // at the call (how deep depends on the build's frame sizes).
