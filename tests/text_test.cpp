@@ -36,7 +36,9 @@ TEST_F(TextTest, ShowFormatCutsOrPadsToTheWidth) {
 // Long texts are written many characters at a time: a NUL anywhere, and a
 // width cutting anywhere, must end the characters exactly there.
 TEST_F(TextTest, TextEndsAtItsFirstNulWhateverItsLength) {
-  for (std::size_t length = 0; length <= 40; ++length) {
+  std::vector<std::size_t> lengths{64, 65, 77};  // two pairs of blocks, and more
+  for (std::size_t length = 0; length <= 40; ++length) lengths.push_back(length);
+  for (const std::size_t length : lengths) {
     for (std::size_t nul = 0; nul <= length; ++nul) {
       std::string text;
       for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char>('A' + i % 26));

@@ -92,7 +92,8 @@ std::size_t store_chars(std::span<std::uint8_t> bytes, std::string_view text,
 // walk_cells visits them.
 void walk_run(std::string_view text, std::int16_t count, std::uint8_t attribute) {
   const bool fixed = count >= 1;
-  const std::string_view candidates = text.substr(0, fixed ? std::size_t(count) : text.size());
+  const std::string_view candidates =
+      text.substr(0, fixed ? static_cast<std::size_t>(count) : text.size());
   const std::string_view chars = candidates.substr(0, candidates.find('\0'));
   std::size_t next = 0;  // index in the run of the first cell visited
   walk_cells(fixed ? static_cast<std::size_t>(count) : chars.size(),
