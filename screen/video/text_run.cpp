@@ -9,6 +9,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "../../input/mouse_cursor.hpp"
+#include "video.hpp"
+
 namespace textvid::screen::video {
 namespace {
 
@@ -45,10 +48,10 @@ void store_block(std::uint8_t* cells, Block chars, Block attributes) {
   std::memcpy(cells + sizeof first, &second, sizeof second);
 }
 
-}  // namespace
-
-namespace detail {
-
+// Stores the characters of `text` before its first NUL as cells in
+// `attribute`, from the start of `bytes`, which holds a cell for every
+// character of `text`; returns how many it stored. The search for the NUL
+// and the stores are one pass, and no cell past the NUL is touched.
 std::size_t store_chars(std::span<std::uint8_t> bytes, std::string_view text,
                         std::uint8_t attribute) {
   assert(bytes.size() >= text.size() * sizeof(Cell));
@@ -88,8 +91,14 @@ std::size_t store_chars(std::span<std::uint8_t> bytes, std::string_view text,
   return stored;
 }
 
-// Its characters are found first, then stored stretch by stretch as
-// walk_cells visits them.
+// Fills the cells of `bytes` with spaces in `attribute`.
+void store_spaces(std::span<std::uint8_t> bytes, std::uint8_t attribute) {
+  const std::size_t cells = bytes.size() / sizeof(Cell);
+  for (std::size_t i = 0; i < cells; ++i) platform::put_cell(bytes, i, {' ', attribute});
+}
+
+// The run wherever it lies: its characters found first, then stored
+// stretch by stretch as walk_cells visits them.
 void walk_run(std::string_view text, std::int16_t count, std::uint8_t attribute) {
   const bool fixed = count >= 1;
   const std::string_view candidates =
@@ -107,6 +116,36 @@ void walk_run(std::string_view text, std::int16_t count, std::uint8_t attribute)
              });
 }
 
-}  // namespace detail
+}  // namespace
+
+void write_text_run(std::int16_t row, std::int16_t column, std::string_view text,
+                    std::int16_t count, std::uint8_t attribute) {
+  ensure_video_base();
+  input::MouseCursorHidden hidden;
+  const platform::FarPointer start = cell_address(row, column);
+
+  // The most cells the run can take: `count`, or one per byte of the text.
+  const bool fixed = count >= 1;
+  const std::size_t most = fixed ? static_cast<std::size_t>(count) : text.size();
+  // When those cells lie wholly inside video memory without passing
+  // offset FFFFh (any run on the displayed page), they are mapped once and
+  // the run is stored straight, cell_cursor set once past it; any other
+  // run is walked from cell_cursor.
+  const std::size_t length = most * sizeof(Cell);
+  if (start.offset + length <= 0x10000) {
+    const platform::VideoMemory::Split split = platform::video_memory().map(start, length);
+    if (split.before == 0 && split.inside.size() == length) {
+      const std::size_t stored = store_chars(split.inside, text.substr(0, most), attribute);
+      const std::size_t cells = fixed ? most : stored;
+      store_spaces(split.inside.subspan(stored * sizeof(Cell), (cells - stored) * sizeof(Cell)),
+                   attribute);
+      cell_cursor = {start.segment,
+                     static_cast<std::uint16_t>(start.offset + cells * sizeof(Cell))};
+      return;
+    }
+  }
+  cell_cursor = start;
+  walk_run(text, count, attribute);
+}
 
 }  // namespace textvid::screen::video
