@@ -11,6 +11,7 @@ void register_module_benchmarks(const EmulatedPc& pc);
 void register_memory_benchmarks();
 void register_ncurses_benchmarks(const CursesScreen& screen);
 void register_direct_call_benchmarks();
+void register_call_floor_benchmarks();
 void register_call_path_benchmarks(const EmulatedPc& pc);
 void register_script_benchmarks(const EmulatedPc& pc);
 

@@ -44,10 +44,11 @@ std::string lua_loop() {
 int lua_showformat(lua_State* lua) {
   const auto row = static_cast<std::int16_t>(luaL_checkinteger(lua, 1));
   const auto column = static_cast<std::int16_t>(luaL_checkinteger(lua, 2));
-  const char* text = luaL_checkstring(lua, 3);
+  std::size_t length = 0;
+  const char* text = luaL_checklstring(lua, 3, &length);
   const auto width = static_cast<std::int16_t>(luaL_checkinteger(lua, 4));
   const auto colour = static_cast<std::uint8_t>(luaL_checkinteger(lua, 5));
-  screen::video::write_text_run(row, column, text, width, colour);
+  screen::video::write_text_run(row, column, {text, length}, width, colour);
   return 0;
 }
 

@@ -17,6 +17,7 @@ inline constexpr std::string_view memory_implementation = "memory";
 inline constexpr std::string_view ncurses_implementation = "ncurses";
 inline constexpr std::string_view lua_implementation = "lua";
 inline constexpr std::string_view direct_call_implementation = "direct call";
+inline constexpr std::string_view call_floor_implementation = "call floor";
 
 struct Case {
   std::string_view group;

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   register_ncurses_benchmarks(curses);
   register_bracket_benchmark();
   register_direct_call_benchmarks();
+  register_call_floor_benchmarks();
   register_call_path_benchmarks(pc);
   register_script_benchmarks(pc);
 

@@ -1,7 +1,5 @@
 // The memory limit: the same cells written with plain stores, copies and
-// fills, and nothing else. A cell is a 16-bit word, character in the low
-// byte and attribute in the high one, which on this little-endian machine
-// is the byte order of text video memory.
+// fills, and nothing else.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,28 +11,19 @@
 
 #include "benchmarks.hpp"
 #include "cases.hpp"
+#include "plain_cells.hpp"
 
 namespace textvid::bench {
 namespace {
 
-using Cell = std::uint16_t;
+using Cell = PlainCell;
 
-constexpr Cell cell(char character, std::uint8_t colour) {
-  return static_cast<Cell>(static_cast<std::uint8_t>(character) | colour << 8);
-}
+constexpr Cell cell(char character, std::uint8_t colour) { return plain_cell(character, colour); }
 
 // Plain memory shaped as the screen, 80 cells a row, as tall as the
 // sweep's tallest strip.
 std::vector<Cell> plain_screen() {
   return std::vector<Cell>(std::size_t{sweep_max_rows} * screen_columns, cell(' ', 0x07));
-}
-
-// The text writers' limit: a plain loop interleaving characters and the
-// attribute, then blank cells up to `cells`.
-void write_text(Cell* cells, const std::string& text, int count) {
-  const int taken = std::min(count, static_cast<int>(text.size()));
-  for (int i = 0; i < taken; ++i) cells[i] = cell(text[static_cast<std::size_t>(i)], attribute);
-  std::fill(cells + taken, cells + count, cell(' ', attribute));
 }
 
 // Registers `operation(screen, buffer)` on a fresh plain screen and a
@@ -160,9 +149,10 @@ void register_memory_benchmarks() {
   const std::string formatted = sample_text(formatted_chars);
 
   add(cases::show.name(memory), text_cells,
-      [text](Cell* screen, Cell*) { write_text(screen, text, text_cells); });
-  add(cases::showformat.name(memory), text_cells,
-      [formatted](Cell* screen, Cell*) { write_text(screen, formatted, text_cells); });
+      [text](Cell* screen, Cell*) { write_plain_text(screen, text, text_cells, attribute); });
+  add(cases::showformat.name(memory), text_cells, [formatted](Cell* screen, Cell*) {
+    write_plain_text(screen, formatted, text_cells, attribute);
+  });
   add(cases::box_fill.name(memory), screen_cells,
       [](Cell* screen, Cell*) { std::fill_n(screen, screen_cells, cell('#', attribute)); });
   add(cases::box_frame.name(memory), frame_cells, [](Cell* screen, Cell*) {
@@ -197,7 +187,7 @@ void register_memory_benchmarks() {
         [rows](Cell* screen, Cell*) { recolour(screen, rows, sweep_columns); });
     add(sweep_name("SHOWFORMAT", cells, memory), cells,
         [text = sample_text(cells / 2), cells](Cell* screen, Cell*) {
-          write_text(screen, text, cells);
+          write_plain_text(screen, text, cells, attribute);
         });
   }
 }

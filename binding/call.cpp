@@ -3,15 +3,9 @@
 #include <cmath>
 
 namespace textvid::binding {
-namespace {
-
-Call no_call;
-
-}  // namespace
-
 namespace detail {
 
-Call* in_progress = &no_call;
+Call in_progress;
 
 std::int16_t to_int16_beyond_32_bits(double number) {
   if (!std::isfinite(number)) return 0;
@@ -20,22 +14,16 @@ std::int16_t to_int16_beyond_32_bits(double number) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(low)));
 }
 
+std::int16_t int_through(const Value* slot) {
+  if (slot == nullptr) return 0;
+  const double* number = slot->read_through().if_number();
+  return number != nullptr ? to_int16(*number) : 0;
+}
+
 }  // namespace detail
 
 using detail::in_progress;
 using detail::slot;
-
-void invoke(NativeFunction function, Arguments arguments, Value& result) {
-  result = Value();
-  Call call{arguments, &result};
-  // Restores the outer call even when a runtime function throws.
-  struct Restore {
-    Call* outer;
-    ~Restore() { in_progress = outer; }
-  } restore{in_progress};
-  in_progress = &call;
-  function();
-}
 
 void store_int_arg(std::int16_t value, int position) {
   Value* value_slot = slot(position);
@@ -45,8 +33,8 @@ void store_int_arg(std::int16_t value, int position) {
 }
 
 void return_int(std::int16_t value) {
-  if (in_progress->result != nullptr) {
-    *in_progress->result = Value(static_cast<double>(value));
+  if (in_progress.result != nullptr) {
+    *in_progress.result = Value(static_cast<double>(value));
   }
 }
 

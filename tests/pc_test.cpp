@@ -12,6 +12,7 @@ namespace {
 
 class RecordingPc final : public Pc {
  public:
+  RecordingPc() : Pc(memory_) {}
   // Answers AX + 1, so that a test sees its call came here.
   Registers interrupt(std::uint8_t vector, Registers in) override {
     vectors.push_back(vector);
@@ -20,7 +21,6 @@ class RecordingPc final : public Pc {
   // The cursor's direct entries count as the interrupt they stand for.
   void hide_mouse_cursor() override { vectors.push_back(0x33); }
   void show_mouse_cursor() override { vectors.push_back(0x33); }
-  VideoMemory& memory() override { return memory_; }
 
   std::vector<std::uint8_t> vectors;
 

@@ -33,6 +33,37 @@ TEST_F(TextTest, ShowFormatCutsOrPadsToTheWidth) {
   }
 }
 
+// Long texts are written many characters at a time: a NUL anywhere, and a
+// width cutting anywhere, must end the characters exactly there.
+TEST_F(TextTest, TextEndsAtItsFirstNulWhateverItsLength) {
+  std::vector<std::size_t> lengths{64, 65, 77};  // two pairs of blocks, and more
+  for (std::size_t length = 0; length <= 40; ++length) lengths.push_back(length);
+  for (const std::size_t length : lengths) {
+    for (std::size_t nul = 0; nul <= length; ++nul) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char>('A' + i % 26));
+      if (nul < length) text[nul] = '\0';
+      for (const int width : {0, 1, 15, 16, 17, 33, 45}) {
+        fill_page_with_letters();
+        if (width == 0) {
+          call("SHOW", {2, 3, Value(text), 0x1F});
+        } else {
+          call("SHOWFORMAT", {2, 3, Value(text), width, 0x1F});
+        }
+        const std::size_t taken = width == 0 ? nul : std::min<std::size_t>(nul, width);
+        const int cells = width == 0 ? static_cast<int>(nul) : width;
+        std::string expected = text.substr(0, taken);
+        for (int column = 3 + static_cast<int>(taken); column < 80; ++column) {
+          expected.push_back(column < 3 + cells ? ' ' : static_cast<char>('a' + column % 26));
+        }
+        ASSERT_EQ(chars(2, 3, 77), expected) << length << ' ' << nul << ' ' << width;
+        ASSERT_EQ(attribute(2, 2 + cells), cells > 0 ? 0x1F : 0x07);
+        ASSERT_EQ(attribute(2, 3 + cells), 0x07);
+      }
+    }
+  }
+}
+
 TEST_F(TextTest, ShowWritesTheWholeTextAndWrapsToTheNextRow) {
   call("SHOW", {3, 78, "ABCD", 0x4E});
   EXPECT_EQ(chars(3, 78, 2), "AB");

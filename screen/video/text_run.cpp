@@ -1,37 +1,151 @@
 #include "text_run.hpp"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "../../input/mouse_cursor.hpp"
 #include "video.hpp"
 
 namespace textvid::screen::video {
+namespace {
 
-void write_text_run(std::int16_t row, std::int16_t column, const char* text, std::int16_t count,
-                    std::uint8_t attribute) {
+// Sixteen characters at a time: tested for a NUL, and interleaved with the
+// attribute into sixteen cells, each as one vector operation (a GNU vector
+// extension, which g++ and clang++ both compile).
+using Block = std::uint8_t __attribute__((vector_size(16)));
+constexpr std::size_t block_chars = sizeof(Block);
+
+// All ones in a byte where `chars` holds a NUL, else zero.
+auto nuls_of(Block chars) { return chars == Block{}; }
+using NulMask = decltype(nuls_of(Block{}));
+
+// Whether any byte of `nuls` is set. On x86 one instruction gathers a bit
+// of each byte; elsewhere the two halves are tested as integers.
+bool any(NulMask nuls) {
+#if defined(__SSE2__)
+  return _mm_movemask_epi8(std::bit_cast<__m128i>(nuls)) != 0;
+#else
+  const auto halves = std::bit_cast<std::array<std::uint64_t, 2> >(nuls);
+  return (halves[0] | halves[1]) != 0;
+#endif
+}
+
+// Stores the 16 cells of `chars` in `attributes` from `cells` on. Element
+// i of a vector lies at its i-th byte, so character then attribute is the
+// cell's memory order on either byte order.
+void store_block(std::uint8_t* cells, Block chars, Block attributes) {
+  const Block first = __builtin_shufflevector(chars, attributes, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20,
+                                              5, 21, 6, 22, 7, 23);
+  const Block second = __builtin_shufflevector(chars, attributes, 8, 24, 9, 25, 10, 26, 11, 27, 12,
+                                               28, 13, 29, 14, 30, 15, 31);
+  std::memcpy(cells, &first, sizeof first);
+  std::memcpy(cells + sizeof first, &second, sizeof second);
+}
+
+// Stores the characters of `text` before its first NUL as cells in
+// `attribute`, from the start of `bytes`, which holds a cell for every
+// character of `text`; returns how many it stored. The search for the NUL
+// and the stores are one pass, and no cell past the NUL is touched.
+std::size_t store_chars(std::span<std::uint8_t> bytes, std::string_view text,
+                        std::uint8_t attribute) {
+  assert(bytes.size() >= text.size() * sizeof(Cell));
+  std::size_t stored = 0;
+  if (text.size() >= block_chars) {
+    Block attributes;
+    for (std::size_t i = 0; i < block_chars; ++i) attributes[i] = attribute;
+    // Pairs of blocks, with one test for a NUL in either: gathering a
+    // test's answer costs more than the test, so two blocks share it.
+    while (stored + 2 * block_chars <= text.size()) {
+      Block first, second;
+      std::memcpy(&first, text.data() + stored, sizeof first);
+      std::memcpy(&second, text.data() + stored + block_chars, sizeof second);
+      if (any(nuls_of(first) | nuls_of(second))) break;
+      store_block(bytes.data() + stored * sizeof(Cell), first, attributes);
+      store_block(bytes.data() + (stored + block_chars) * sizeof(Cell), second, attributes);
+      stored += 2 * block_chars;
+    }
+    // Then single blocks; the last ends where the text ends, overlapping
+    // the one before, whose cells it stores again with the same bytes.
+    while (stored < text.size()) {
+      const std::size_t at = std::min(stored, text.size() - block_chars);
+      Block chars;
+      std::memcpy(&chars, text.data() + at, sizeof chars);
+      if (any(nuls_of(chars))) {
+        stored = at;  // the rest of this block goes a character at a time
+        break;
+      }
+      store_block(bytes.data() + at * sizeof(Cell), chars, attributes);
+      stored = at + block_chars;
+    }
+  }
+  // A text shorter than a block, or the block that holds the NUL.
+  for (; stored < text.size() && text[stored] != '\0'; ++stored) {
+    platform::put_cell(bytes, stored, {static_cast<std::uint8_t>(text[stored]), attribute});
+  }
+  return stored;
+}
+
+// Fills the cells of `bytes` with spaces in `attribute`.
+void store_spaces(std::span<std::uint8_t> bytes, std::uint8_t attribute) {
+  const std::size_t cells = bytes.size() / sizeof(Cell);
+  for (std::size_t i = 0; i < cells; ++i) platform::put_cell(bytes, i, {' ', attribute});
+}
+
+// The run wherever it lies: its characters found first, then stored
+// stretch by stretch as walk_cells visits them.
+void walk_run(std::string_view text, std::int16_t count, std::uint8_t attribute) {
+  const bool fixed = count >= 1;
+  const std::string_view candidates =
+      text.substr(0, fixed ? static_cast<std::size_t>(count) : text.size());
+  const std::string_view chars = candidates.substr(0, candidates.find('\0'));
+  std::size_t next = 0;  // index in the run of the first cell visited
+  walk_cells(fixed ? static_cast<std::size_t>(count) : chars.size(),
+             [&](std::span<std::uint8_t> bytes, std::size_t visited) {
+               if (!bytes.empty()) {
+                 const std::string_view part = chars.substr(std::min(next, chars.size()), visited);
+                 store_spaces(bytes.subspan(store_chars(bytes, part, attribute) * sizeof(Cell)),
+                              attribute);
+               }
+               next += visited;
+             });
+}
+
+}  // namespace
+
+void write_text_run(std::int16_t row, std::int16_t column, std::string_view text,
+                    std::int16_t count, std::uint8_t attribute) {
   ensure_video_base();
   input::MouseCursorHidden hidden;
-  point_cell_cursor(row, column);
+  const platform::FarPointer start = cell_address(row, column);
 
-  // Reads the text only up to its NUL, and with a count no further than it.
-  const char* chars = text != nullptr ? text : "";
-  const std::size_t taken =
-      count >= 1 ? strnlen(chars, static_cast<std::size_t>(count)) : std::strlen(chars);
-  const std::size_t cells = count >= 1 ? static_cast<std::size_t>(count) : taken;
-
-  std::size_t next = 0;  // index in the run of the first cell visited
-  walk_cells(cells, [&](std::span<std::uint8_t> bytes, std::size_t visited) {
-    if (!bytes.empty()) {
-      const std::size_t from_text = next < taken ? std::min(visited, taken - next) : 0;
-      for (std::size_t i = 0; i < from_text; ++i) {
-        platform::put_cell(bytes, i, {static_cast<std::uint8_t>(chars[next + i]), attribute});
-      }
-      for (std::size_t i = from_text; i < visited; ++i) {
-        platform::put_cell(bytes, i, {' ', attribute});
-      }
+  // The most cells the run can take: `count`, or one per byte of the text.
+  const bool fixed = count >= 1;
+  const std::size_t most = fixed ? static_cast<std::size_t>(count) : text.size();
+  // When those cells lie wholly inside video memory without passing
+  // offset FFFFh (any run on the displayed page), they are mapped once and
+  // the run is stored straight, cell_cursor set once past it; any other
+  // run is walked from cell_cursor.
+  const std::size_t length = most * sizeof(Cell);
+  if (start.offset + length <= 0x10000) {
+    const platform::VideoMemory::Split split = platform::video_memory().map(start, length);
+    if (split.before == 0 && split.inside.size() == length) {
+      const std::size_t stored = store_chars(split.inside, text.substr(0, most), attribute);
+      const std::size_t cells = fixed ? most : stored;
+      store_spaces(split.inside.subspan(stored * sizeof(Cell), (cells - stored) * sizeof(Cell)),
+                   attribute);
+      cell_cursor = {start.segment,
+                     static_cast<std::uint16_t>(start.offset + cells * sizeof(Cell))};
+      return;
     }
-    next += visited;
-  });
+  }
+  cell_cursor = start;
+  walk_run(text, count, attribute);
 }
 
 }  // namespace textvid::screen::video

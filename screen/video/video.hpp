@@ -35,16 +35,20 @@ inline void ensure_video_base() {
     detect_video_base();
 }
 
-// Points cell_cursor at (row, column): video_base plus
+// The address of cell (row, column): video_base plus
 // 2 * (row * 80 + column) in 16-bit arithmetic, with no clipping (rows
 // and columns that differ by a multiple of 65536 reach the same cell).
-inline void point_cell_cursor(std::int32_t row, std::int32_t column) {
+inline platform::FarPointer cell_address(std::int32_t row, std::int32_t column) {
   // Unsigned arithmetic wraps like the 16-bit original; only the low 16
   // bits of the offset are kept.
   const std::uint32_t cell = static_cast<std::uint32_t>(row) * platform::screen_columns +
                              static_cast<std::uint32_t>(column);
-  cell_cursor = {video_base.segment,
-                 static_cast<std::uint16_t>(video_base.offset + cell * sizeof(Cell))};
+  return {video_base.segment, static_cast<std::uint16_t>(video_base.offset + cell * sizeof(Cell))};
+}
+
+// Points cell_cursor at (row, column).
+inline void point_cell_cursor(std::int32_t row, std::int32_t column) {
+  cell_cursor = cell_address(row, column);
 }
 
 // Walks the next `cells` cells from cell_cursor and leaves it past them.

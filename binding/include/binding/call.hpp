@@ -22,24 +22,39 @@ struct Call {
   Value* result = nullptr;
 };
 
+namespace detail {
+
+// Outside any call, a call with no arguments whose result goes nowhere.
+// A value, not a pointer to the caller's: a fetch reaches the slots with
+// one load fewer.
+extern Call in_progress;
+
+}  // namespace detail
+
 // Runs `function` with `arguments` as the call in progress. `result` is set
 // to NIL first and holds whatever the function returned afterwards.
 // Allocates nothing. The module's functions never throw; a runtime function
-// may, and the call in progress is then the outer one again.
-void invoke(NativeFunction function, Arguments arguments, Value& result);
+// may, and the call in progress is then the outer one again. Inline, as the
+// fetches: around a short native function, a call more costs as much as
+// the function's own work.
+inline void invoke(NativeFunction function, Arguments arguments, Value& result) {
+  result = Value();
+  struct Restore {
+    Call outer;
+    ~Restore() { detail::in_progress = outer; }
+  } restore{detail::in_progress};
+  detail::in_progress = {arguments, &result};
+  function();
+}
 
 // The argument fetches below are inline: a native function's arguments
 // are read on every call, and each fetch is a few tests and loads.
 namespace detail {
 
-// Never null: outside any call, a call with no arguments whose result goes
-// nowhere.
-extern Call* in_progress;
-
 // The argument slot itself, before reading through a reference; null when
 // missing.
 inline Value* slot(int position) {
-  const Arguments& arguments = in_progress->arguments;
+  const Arguments& arguments = in_progress.arguments;
   if (position < 1 || static_cast<std::size_t>(position) > arguments.size()) return nullptr;
   return arguments[static_cast<std::size_t>(position) - 1];
 }
@@ -59,7 +74,7 @@ std::int16_t to_int16_beyond_32_bits(double number);
 
 // The call in progress; outside any call, one with no arguments whose
 // result goes nowhere.
-inline const Call& current_call() { return *detail::in_progress; }
+inline const Call& current_call() { return detail::in_progress; }
 
 // The argument at 1-based `position`, read through a reference; NIL when
 // missing.
@@ -79,24 +94,32 @@ inline std::int16_t to_int16(double number) {
   return detail::to_int16_beyond_32_bits(number);
 }
 
+namespace detail {
+// arg_int for an argument that is not a number passed by value.
+std::int16_t int_through(const Value* slot);
+}  // namespace detail
+
 // A numeric argument as an integer; 0 for a missing or non-numeric one.
+// A number passed by value, the common case, is tested for first.
 inline std::int16_t arg_int(int position) {
-  const double* number = arg(position).if_number();
-  return number != nullptr ? to_int16(*number) : 0;
+  const Value* value = detail::slot(position);
+  const double* number = value != nullptr ? value->if_number() : nullptr;
+  if (number != nullptr) [[likely]]
+    return to_int16(*number);
+  return detail::int_through(value);
 }
 
-// The bytes of a character argument, followed by a NUL; null for a missing
-// or non-character one. The bytes may be overwritten in place, but only the
-// first arg_text_length(position) of them: the NUL after them and anything
-// beyond belong to the runtime.
-inline char* arg_text(int position) {
+// The bytes of a character argument, not counting the NUL that follows
+// them (they may hold NULs of their own); empty, with a null data(), for a
+// missing or non-character one. They may be overwritten in place: the NUL
+// after them and anything beyond belong to the runtime. arg_text is their
+// address and arg_text_length their count.
+inline std::span<char> arg_text_bytes(int position) {
   std::string* text = detail::text_of(position);
-  return text != nullptr ? text->data() : nullptr;
+  return text != nullptr ? std::span<char>(*text) : std::span<char>();
 }
-inline std::size_t arg_text_length(int position) {
-  const std::string* text = detail::text_of(position);
-  return text != nullptr ? text->size() : 0;
-}
+inline char* arg_text(int position) { return arg_text_bytes(position).data(); }
+inline std::size_t arg_text_length(int position) { return arg_text_bytes(position).size(); }
 
 // Gives a by-reference argument the number `value`; does nothing when the
 // argument was passed by value or is missing.

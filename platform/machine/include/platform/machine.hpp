@@ -47,14 +47,13 @@ class Machine {
  private:
   class Guest final : public Pc {
    public:
-    explicit Guest(Machine& machine) : machine_(machine) {}
+    explicit Guest(Machine& machine) : Pc(machine.memory_), machine_(machine) {}
     Registers interrupt(std::uint8_t vector, Registers in) override {
       return machine_.interrupt(vector, in);
     }
     void hide_mouse_cursor() override { machine_.mouse_.call_hide_cursor(); }
     void show_mouse_cursor() override { machine_.mouse_.call_show_cursor(); }
     void scroll_window(Registers in) override { machine_.video_.call_scroll_window(in); }
-    VideoMemory& memory() override { return machine_.memory_; }
 
    private:
     Machine& machine_;

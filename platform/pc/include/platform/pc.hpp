@@ -43,13 +43,17 @@ class Pc {
   // exactly as the interrupt runs them, trace line included, but without
   // the dispatch on vector and function or the registers returned.
   virtual void scroll_window(Registers in) { interrupt(0x10, in); }
-  virtual VideoMemory& memory() = 0;
+  // Not virtual: every text run and rectangle maps its cells through it.
+  VideoMemory& memory() { return memory_; }
   MouseCursorState& mouse_cursor() { return mouse_cursor_; }
 
  protected:
+  // `memory` outlives the PC; it need not be constructed yet.
+  explicit Pc(VideoMemory& memory) : memory_(memory) {}
   ~Pc() = default;
 
  private:
+  VideoMemory& memory_;
   MouseCursorState mouse_cursor_;
 };
 
