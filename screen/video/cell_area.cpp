@@ -1,6 +1,7 @@
 #include "cell_area.hpp"
 
 #include <array>
+#include <cassert>
 
 #include "platform/cell_rows.hpp"
 
