@@ -27,11 +27,11 @@ inline constexpr std::string_view own_time = "";
 // Plain memory sets the pace: rectangles close to it, text runs and the
 // frame (whose per-run work dominates its few cells) within small
 // factors; ncurses far behind where memory allows it. The bracket every
-// screen access makes costs about two function calls (its row measures two
-// direct calls doing the driver's work beside it); a call from textvid's
-// script language costs no more than one from Lua; the interpreter's own
-// loops, calls, string building and loading stay within their factors of
-// Lua's.
+// screen access makes costs no more than about two function calls (its
+// row measures two direct calls doing the driver's work beside it); a
+// call from textvid's script language costs no more than one from Lua;
+// the interpreter's own loops, calls, string building and loading stay
+// within their factors of Lua's.
 inline constexpr Target targets[] = {
     {cases::show, memory_implementation, 3.0},
     {cases::show, ncurses_implementation, 0.033},
