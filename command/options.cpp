@@ -55,16 +55,6 @@ long long parse_number(std::string_view text, long long low, long long high,
   return value;
 }
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  while (true) {
-    const std::size_t at = text.find(separator);
-    parts.push_back(text.substr(0, at));
-    if (at == std::string_view::npos) return parts;
-    text.remove_prefix(at + 1);
-  }
-}
-
 // 16-bit values as the mouse driver passes them: -32768 to 65535.
 std::uint16_t word(std::string_view text, const std::string& option) {
   return static_cast<std::uint16_t>(parse_number(text, -32768, 65535, option));
@@ -214,6 +204,16 @@ class Parser {
 };
 
 }  // namespace
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  while (true) {
+    const std::size_t at = text.find(separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
+}
 
 Options parse_options(const std::vector<std::string>& arguments) { return Parser(arguments).run(); }
 

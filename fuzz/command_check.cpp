@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "command/command.hpp"
+#include "command/options.hpp"
 
 namespace textvid::fuzz {
 namespace {
@@ -28,16 +29,6 @@ constexpr std::size_t max_arguments = 32;
 constexpr std::size_t max_name_length = 32;
 constexpr std::uint64_t max_steps = 64;
 constexpr std::uint64_t max_bytes = 1 << 20;
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  while (true) {
-    const std::size_t at = text.find(separator);
-    parts.push_back(text.substr(0, at));
-    if (at == std::string_view::npos) return parts;
-    text.remove_prefix(at + 1);
-  }
-}
 
 // `text` without '/', its value (after the last '=') swapped for the path a
 // token stands for; none when it could reach out of the folder. A token is
@@ -146,9 +137,9 @@ std::string entry_name(const std::optional<std::string>& path) {
 }  // namespace
 
 std::optional<std::string> check_command(std::string_view input, const std::string& scratch) {
-  const std::vector<std::string_view> parts = split(input, '\0');
+  const std::vector<std::string_view> parts = command::split(input, '\0');
   std::vector<std::string> arguments;
-  for (std::string_view line : split(parts[0], '\n')) {
+  for (std::string_view line : command::split(parts[0], '\n')) {
     if (arguments.size() == max_arguments) break;
     const auto argument = confined(line);
     if (!argument) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/mouse_driver.hpp"
@@ -55,6 +56,10 @@ class UsageError : public std::runtime_error {
 
 // `arguments` without the program name. Throws UsageError.
 Options parse_options(const std::vector<std::string>& arguments);
+
+// The parts of `text` between `separator`s, as an option's list is split:
+// n separators give n + 1 parts, empty ones included.
+std::vector<std::string_view> split(std::string_view text, char separator);
 
 extern const char* const help_text;
 
