@@ -7,11 +7,11 @@ namespace detail {
 
 Call in_progress;
 
-std::int16_t to_int16_beyond_32_bits(double number) {
+std::int16_t to_int16_outside_32_bits(double number) {
   if (!std::isfinite(number)) return 0;
   // fmod is exact, so even 1e300 keeps its true low 16 bits.
   const double low = std::fmod(std::trunc(number), 65536.0);
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(low)));
+  return low_16_bits(static_cast<std::int32_t>(low));
 }
 
 std::int16_t int_through(const Value* slot) {

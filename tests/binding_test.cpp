@@ -45,6 +45,12 @@ TEST(ToInt16, TruncatesTowardZeroAndKeepsLow16Bits) {
       {-65537, -1},
       {1e300, 0},
       {4294967297.0, 1},
+      // The ends of the 32-bit range, where the fast conversion hands over.
+      {2147483647.9, -1},
+      {2147483648.0, 0},
+      {-2147483647.5, 1},
+      {-2147483648.0, 0},
+      {-2147483649.0, -1},
       {std::numeric_limits<double>::infinity(), 0},
       {-std::numeric_limits<double>::infinity(), 0},
       {std::numeric_limits<double>::quiet_NaN(), 0},

@@ -52,6 +52,31 @@ TEST(VideoMemory, MapSplitsARangeAtTheWindowEdges) {
   }
 }
 
+TEST(VideoMemory, MapWholeGivesARangeOnlyWhenAllOfItIsInside) {
+  VideoMemory memory;
+  const struct {
+    FarPointer start;
+    std::size_t length;
+    std::ptrdiff_t first;  // window index of the first byte; -1: not wholly inside
+  } cases[] = {
+      {{0xB800, 0x0000}, 4000, 0x8000}, {{0xB800, 0x7FF0}, 0x10, 0xFFF0},
+      {{0xB800, 0x7FF0}, 0x11, -1},     {{0xB000, 0x0000}, 0x10000, 0},
+      {{0xAFFF, 0x0000}, 0x20, -1},     {{0xAFFF, 0x0010}, 0x10, 0},
+      {{0xB800, 0x8000}, 0x10, -1},     {{0xBFFF, 0xFFF0}, 0x10, -1},
+      {{0xB000, 0xFFF0}, 0x12, -1},  // would pass offset FFFFh
+      {{0xB800, 0x0100}, 0, 0x8100},
+  };
+  for (const auto& c : cases) {
+    const std::span<std::uint8_t> bytes = memory.map_whole(c.start, c.length);
+    if (c.first < 0) {
+      EXPECT_EQ(bytes.data(), nullptr) << c.start.segment << ':' << c.start.offset;
+    } else {
+      EXPECT_EQ(bytes.data() - memory.window().data(), c.first);
+      EXPECT_EQ(bytes.size(), c.length);
+    }
+  }
+}
+
 TEST(VideoBios, ModeQueryAndDisplayedPage) {
   Machine pc;
   Registers out = pc.interrupt(0x10, {.ax = 0x0F00, .bx = 0x1234});

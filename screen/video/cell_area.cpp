@@ -14,12 +14,8 @@ CellArea::CellArea(std::int32_t top, std::int32_t left, std::int32_t bottom, std
   point_cell_cursor(top, left);
   const std::size_t extent = static_cast<std::size_t>(bottom - top) * platform::bytes_per_row +
                              static_cast<std::size_t>(right - left + 1) * sizeof(Cell);
-  if (cell_cursor.offset + extent > 0x10000) return;
-  const platform::VideoMemory::Split split = platform::video_memory().map(cell_cursor, extent);
-  if (split.before == 0 && split.inside.size() == extent) {
-    first_ = split.inside.data();
-    first_offset_ = cell_cursor.offset;
-  }
+  first_ = platform::video_memory().map_whole(cell_cursor, extent).data();
+  first_offset_ = cell_cursor.offset;
 }
 
 void CellArea::write_rows(std::int32_t first_row, std::int32_t last_row, std::int32_t column,

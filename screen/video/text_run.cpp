@@ -97,9 +97,10 @@ void store_spaces(std::span<std::uint8_t> bytes, std::uint8_t attribute) {
   for (std::size_t i = 0; i < cells; ++i) platform::put_cell(bytes, i, {' ', attribute});
 }
 
-// The run wherever it lies: its characters found first, then stored
-// stretch by stretch as walk_cells visits them.
-void walk_run(std::string_view text, std::int16_t count, std::uint8_t attribute) {
+// The run wherever it lies, from cell_cursor: its characters found first,
+// then stored stretch by stretch as walk_cells visits them. Out of line:
+// its frame stays off the common path's.
+[[gnu::noinline]] void walk_run(std::string_view text, std::int16_t count, std::uint8_t attribute) {
   const bool fixed = count >= 1;
   const std::string_view candidates =
       text.substr(0, fixed ? static_cast<std::size_t>(count) : text.size());
@@ -116,36 +117,45 @@ void walk_run(std::string_view text, std::int16_t count, std::uint8_t attribute)
              });
 }
 
+// The run without its cursor bracket.
+void store_run(std::int16_t row, std::int16_t column, std::string_view text, std::int16_t count,
+               std::uint8_t attribute) {
+  const platform::FarPointer start = cell_address(row, column);
+  // The most cells the run can take: `count`, or one per byte of the text.
+  const bool fixed = count >= 1;
+  const std::size_t most = fixed ? static_cast<std::size_t>(count) : text.size();
+  // When those cells lie wholly inside video memory (any run on the
+  // displayed page) they are mapped once and the run is stored straight,
+  // cell_cursor set once past it; any other run is walked.
+  const std::span<std::uint8_t> bytes =
+      platform::video_memory().map_whole(start, most * sizeof(Cell));
+  if (bytes.data() == nullptr) [[unlikely]] {
+    cell_cursor = start;
+    return walk_run(text, count, attribute);
+  }
+  const std::size_t stored = store_chars(bytes, text.substr(0, most), attribute);
+  const std::size_t cells = fixed ? most : stored;
+  store_spaces(bytes.subspan(stored * sizeof(Cell), (cells - stored) * sizeof(Cell)), attribute);
+  cell_cursor = {start.segment, static_cast<std::uint16_t>(start.offset + cells * sizeof(Cell))};
+}
+
+// The run when video_base is still to be detected or its bracket reaches
+// the driver. Out of line, so that the common path keeps no frame.
+[[gnu::noinline]] void write_detected_bracketed_run(std::int16_t row, std::int16_t column,
+                                                    std::string_view text, std::int16_t count,
+                                                    std::uint8_t attribute) {
+  ensure_video_base();
+  const input::MouseCursorHidden hidden;
+  store_run(row, column, text, count, attribute);
+}
+
 }  // namespace
 
 void write_text_run(std::int16_t row, std::int16_t column, std::string_view text,
                     std::int16_t count, std::uint8_t attribute) {
-  ensure_video_base();
-  input::MouseCursorHidden hidden;
-  const platform::FarPointer start = cell_address(row, column);
-
-  // The most cells the run can take: `count`, or one per byte of the text.
-  const bool fixed = count >= 1;
-  const std::size_t most = fixed ? static_cast<std::size_t>(count) : text.size();
-  // When those cells lie wholly inside video memory without passing
-  // offset FFFFh (any run on the displayed page), they are mapped once and
-  // the run is stored straight, cell_cursor set once past it; any other
-  // run is walked from cell_cursor.
-  const std::size_t length = most * sizeof(Cell);
-  if (start.offset + length <= 0x10000) {
-    const platform::VideoMemory::Split split = platform::video_memory().map(start, length);
-    if (split.before == 0 && split.inside.size() == length) {
-      const std::size_t stored = store_chars(split.inside, text.substr(0, most), attribute);
-      const std::size_t cells = fixed ? most : stored;
-      store_spaces(split.inside.subspan(stored * sizeof(Cell), (cells - stored) * sizeof(Cell)),
-                   attribute);
-      cell_cursor = {start.segment,
-                     static_cast<std::uint16_t>(start.offset + cells * sizeof(Cell))};
-      return;
-    }
-  }
-  cell_cursor = start;
-  walk_run(text, count, attribute);
+  if (!video_base.is_null() && input::CursorBracket().skipped()) [[likely]]
+    return store_run(row, column, text, count, attribute);
+  write_detected_bracketed_run(row, column, text, count, attribute);
 }
 
 }  // namespace textvid::screen::video

@@ -94,13 +94,10 @@ void walk_rows(std::int32_t top, std::int32_t left, std::int32_t rows, std::size
   point_cell_cursor(top, left);
   const std::size_t extent =
       (static_cast<std::size_t>(rows) - 1) * platform::bytes_per_row + cells * sizeof(Cell);
-  if (cell_cursor.offset + extent <= 0x10000) {
-    const platform::VideoMemory::Split split = platform::video_memory().map(cell_cursor, extent);
-    if (split.before == 0 && split.inside.size() == extent) {
-      block(split.inside.data());
-      cell_cursor.offset = static_cast<std::uint16_t>(cell_cursor.offset + extent);
-      return;
-    }
+  if (std::uint8_t* first = platform::video_memory().map_whole(cell_cursor, extent).data()) {
+    block(first);
+    cell_cursor.offset = static_cast<std::uint16_t>(cell_cursor.offset + extent);
+    return;
   }
   for (std::int32_t row = 0; row < rows; ++row) {
     point_cell_cursor(top + row, left);

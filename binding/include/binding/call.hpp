@@ -4,8 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "binding/name_table.hpp"
 #include "binding/value.hpp"
@@ -67,8 +72,13 @@ inline std::string* text_of(int position) {
   return text != nullptr ? text->if_string() : nullptr;
 }
 
-// to_int16 for numbers outside the 32-bit range.
-std::int16_t to_int16_beyond_32_bits(double number);
+inline std::int16_t low_16_bits(std::int32_t integer) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(integer));
+}
+
+// to_int16 for numbers at or outside the 32-bit range's ends, and
+// non-finite ones; right for any number.
+[[gnu::const]] std::int16_t to_int16_outside_32_bits(double number);
 
 }  // namespace detail
 
@@ -87,16 +97,26 @@ inline const Value& arg(int position) {
 // toward zero and keep the low 16 bits as a signed value (70000 -> 4464,
 // -1.9 -> -1). Non-finite numbers give 0.
 inline std::int16_t to_int16(double number) {
+#if defined(__SSE2__)
+  // One truncating conversion both converts and tests: anything outside
+  // the 32-bit range, NaN included, comes out as 80000000h, which only
+  // -2^31 itself also gives.
+  const std::int32_t truncated = _mm_cvttsd_si32(_mm_set_sd(number));
+  if (truncated != std::numeric_limits<std::int32_t>::min()) [[likely]]
+    return detail::low_16_bits(truncated);
+#else
   // The cast truncates toward zero; it is defined while the value fits.
-  if (number > -2147483648.0 && number < 2147483648.0) [[likely]] {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(number)));
-  }
-  return detail::to_int16_beyond_32_bits(number);
+  if (number > -2147483648.0 && number < 2147483648.0) [[likely]]
+    return detail::low_16_bits(static_cast<std::int32_t>(number));
+#endif
+  return detail::to_int16_outside_32_bits(number);
 }
 
 namespace detail {
-// arg_int for an argument that is not a number passed by value.
-std::int16_t int_through(const Value* slot);
+// arg_int for an argument that is not a number passed by value. Pure (it
+// only reads): the call in progress is known unchanged after it, so a
+// native function's fetches share their loads of it.
+[[gnu::pure]] std::int16_t int_through(const Value* slot);
 }  // namespace detail
 
 // A numeric argument as an integer; 0 for a missing or non-numeric one.

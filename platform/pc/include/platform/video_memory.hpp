@@ -50,6 +50,18 @@ class VideoMemory {
     return split;
   }
 
+  // The window's own bytes for the `length` bytes from `start` when all
+  // of them lie in the window without passing offset FFFFh (any run or
+  // rectangle on the displayed page); a span with no data when any does
+  // not. The fast path of every run and rectangle: one bounds test.
+  std::span<std::uint8_t> map_whole(FarPointer start, std::size_t length) {
+    if (start.offset + length > 0x10000) return {};
+    // Below the window the difference wraps to a huge index.
+    const std::uint32_t first = start.physical() - window_start;
+    if (first > window_size || length > window_size - first) return {};
+    return std::span(bytes_).subspan(first, length);
+  }
+
   std::uint8_t read(FarPointer address);
   void write(FarPointer address, std::uint8_t byte);
 
