@@ -114,12 +114,14 @@ void save_screen() { transfer(Transfer::save); }
 void restore_screen() { transfer(Transfer::restore); }
 
 void scroll_screen() {
-  // Every argument is a byte; the line count a signed one.
-  const auto top = static_cast<std::uint8_t>(arg_int(1));
-  const auto left = static_cast<std::uint8_t>(arg_int(2));
-  const auto bottom = static_cast<std::uint8_t>(arg_int(3));
-  const auto right = static_cast<std::uint8_t>(arg_int(4));
-  const auto attribute = static_cast<std::uint8_t>(arg_int(5));
+  // Every argument is a byte; the line count a signed one. The corners go
+  // into their registers' words as they are fetched, so that few values
+  // wait across the fetches: one spilled and reloaded as a wider word
+  // stalled the call behind the last scroll's stores.
+  auto byte_arg = [](int position) { return static_cast<std::uint8_t>(arg_int(position)); };
+  const std::uint16_t cx = platform::word(byte_arg(1), byte_arg(2));  // top, left
+  const std::uint16_t dx = platform::word(byte_arg(3), byte_arg(4));  // bottom, right
+  const std::uint8_t attribute = byte_arg(5);
   const auto lines = static_cast<std::int8_t>(arg_int(6));
 
   // Up for a positive count; otherwise down by its negation, so 0 asks to
@@ -128,8 +130,8 @@ void scroll_screen() {
   const auto count = static_cast<std::uint8_t>(lines > 0 ? lines : -lines);
   const platform::Registers in{.ax = platform::word(function, count),
                                .bx = platform::word(attribute, 0),
-                               .cx = platform::word(top, left),
-                               .dx = platform::word(bottom, right)};
+                               .cx = cx,
+                               .dx = dx};
   const input::CursorBracket bracket;
   // A skipped bracket leaves the scroll as this function's last act: the
   // call is then a jump, with nothing of this frame kept across it.

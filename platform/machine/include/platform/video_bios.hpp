@@ -25,8 +25,9 @@ class VideoBios {
   void call_scroll_window(Registers in) {
     if (trace_.attached()) [[unlikely]]
       trace_scroll_window(in);
-    scroll_clipped(high(in.ax) == 0x06 ? Direction::up : Direction::down, low(in.ax), high(in.bx),
-                   {high(in.cx), low(in.cx), high(in.dx), low(in.dx)});
+    scroll_clipped(
+        high(in.ax) == 0x06 ? Direction::up : Direction::down, low(in.ax), high(in.bx),
+        {.left = low(in.cx), .top = high(in.cx), .right = low(in.dx), .bottom = high(in.dx)});
   }
 
   // Host face: the mode the BIOS reports; 3 at power-on.
@@ -43,15 +44,17 @@ class VideoBios {
   // nothing; 0 lines or more than its height blank it.
   void scroll_window(Direction direction, std::uint8_t lines, std::uint8_t attribute,
                      std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right) {
-    scroll_clipped(direction, lines, attribute, {top, left, bottom, right});
+    scroll_clipped(direction, lines, attribute,
+                   {.left = left, .top = top, .right = right, .bottom = bottom});
   }
 
  private:
-  // The window's corners as CH, CL, DH and DL give them: four bytes, passed
+  // The window's corners as CL, CH, DL and DH give them: four bytes, passed
   // in one register, so that the scroll's arguments all travel in
-  // registers and the guest face's entry ends in a jump to it.
+  // registers and the guest face's entry ends in a jump to it. In the
+  // registers' own order, so that CX and DX become the window as they are.
   struct Window {
-    std::uint8_t top, left, bottom, right;
+    std::uint8_t left, top, right, bottom;
   };
   void trace_scroll_window(Registers in);
   void scroll_clipped(Direction direction, std::uint8_t lines, std::uint8_t attribute,

@@ -76,6 +76,13 @@ using FullRow = std::integral_constant<std::size_t, bytes_per_row>;
 // it would have found that itself.
 typedef std::uint64_t Vector16 __attribute__((vector_size(16)));
 
+// `cell` in each of the four cells of a 64-bit word, laid out as video
+// memory is on either byte order. Made by a multiply in a register: built
+// a byte at a time the word took some twenty instructions.
+inline std::uint64_t four_cells(Cell cell) {
+  return std::uint64_t{std::bit_cast<std::uint16_t>(cell)} * 0x0001000100010001;
+}
+
 // The kernels take everything by value: the stores go through byte
 // pointers, which may alias anything a lambda captured by reference, and
 // would force it to be reloaded after every store.
@@ -209,7 +216,7 @@ inline void fill(std::uint8_t* to, std::size_t stride, std::size_t rows, std::si
   // Eight cells: every piece starts on a cell, so any piece of them fits.
   // Made in a register: eight cells stored to memory and loaded back as
   // one vector would wait for the stores to drain.
-  const auto four = std::bit_cast<std::uint64_t>(std::array{cell, cell, cell, cell});
+  const std::uint64_t four = detail::four_cells(cell);
   const detail::Vector16 cells{four, four};
   if (bytes <= 32) {
     return with_piece_for(bytes, [=](auto piece) {
@@ -229,13 +236,10 @@ inline void recolour(std::uint8_t* first, std::size_t stride, std::size_t rows, 
                      std::uint8_t attribute) {
   if (rows == 0 || bytes == 0) return;
   // Masks for four cells; a narrower piece takes as many of their bytes,
-  // and the pattern repeats every cell. Both are Cells, laid out as video
-  // memory is, so this holds whatever the machine's byte order.
-  constexpr auto four = [](Cell cell) {
-    return std::bit_cast<std::uint64_t>(std::array{cell, cell, cell, cell});
-  };
-  const std::uint64_t keep = four({0xFF, 0x00});
-  const std::uint64_t set = four({0x00, attribute});
+  // and the pattern repeats every cell. Both are made of Cells, so this
+  // holds whatever the machine's byte order.
+  const std::uint64_t keep = detail::four_cells({0xFF, 0x00});
+  const std::uint64_t set = detail::four_cells({0x00, attribute});
   // Narrow rows run a loop of single pieces, or none: a grouped loop, even
   // one they never enter, was measured to make them much slower.
   if (bytes <= 32) {
