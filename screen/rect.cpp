@@ -5,11 +5,12 @@
 namespace textvid::screen {
 
 Rect rect_arguments() {
+  const auto [top, left, bottom, right] = binding::arg_ints<1, 2, 3, 4>();
   Rect rect;
-  rect.top = binding::arg_int(1);
-  rect.left = binding::arg_int(2);
-  rect.bottom = binding::arg_int(3);
-  rect.right = binding::arg_int(4);
+  rect.top = top;
+  rect.left = left;
+  rect.bottom = bottom;
+  rect.right = right;
   return rect;
 }
 

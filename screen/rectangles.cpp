@@ -114,15 +114,13 @@ void save_screen() { transfer(Transfer::save); }
 void restore_screen() { transfer(Transfer::restore); }
 
 void scroll_screen() {
-  // Every argument is a byte; the line count a signed one. The corners go
-  // into their registers' words as they are fetched, so that few values
-  // wait across the fetches: one spilled and reloaded as a wider word
-  // stalled the call behind the last scroll's stores.
-  auto byte_arg = [](int position) { return static_cast<std::uint8_t>(arg_int(position)); };
-  const std::uint16_t cx = platform::word(byte_arg(1), byte_arg(2));  // top, left
-  const std::uint16_t dx = platform::word(byte_arg(3), byte_arg(4));  // bottom, right
-  const std::uint8_t attribute = byte_arg(5);
-  const auto lines = static_cast<std::int8_t>(arg_int(6));
+  // Every argument is a byte; the line count a signed one.
+  const auto arguments = binding::arg_ints<1, 2, 3, 4, 5, 6>();
+  const auto byte = [&](std::size_t index) { return static_cast<std::uint8_t>(arguments[index]); };
+  const std::uint16_t cx = platform::word(byte(0), byte(1));  // top, left
+  const std::uint16_t dx = platform::word(byte(2), byte(3));  // bottom, right
+  const std::uint8_t attribute = byte(4);
+  const auto lines = static_cast<std::int8_t>(arguments[5]);
 
   // Up for a positive count; otherwise down by its negation, so 0 asks to
   // move 0 lines, which blanks the window.

@@ -2,10 +2,13 @@
 // by-reference stores and results.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "binding/call.hpp"
 #include "binding/host_call.hpp"
@@ -121,6 +124,42 @@ TEST(Arguments, NumbersAndTextsOfEveryKind) {
       EXPECT_EQ(seen.length, second.read_through().string().size());
     }
     EXPECT_TRUE(result.is_nil());
+  }
+}
+
+std::array<std::int16_t, 3> fetched_together, fetched_one_by_one;
+void fetch_integers() {
+  fetched_together = arg_ints<1, 3, 4>();
+  fetched_one_by_one = {arg_int(1), arg_int(3), arg_int(4)};
+}
+
+TEST(Arguments, IntegersFetchedTogetherAreEachAsArgIntGivesIt) {
+  Value number_variable(-3.9);
+  const std::vector<std::vector<std::optional<Value>>> lists = {
+      {Value(1), Value(2), Value(3), Value(4)},
+      {Value(70000), Value(), Value(-1.5), Value(65535), Value(9)},  // more than needed
+      {Value(1), Value(2), std::nullopt, Value(4)},                  // f(1,2,,4)
+      {Value(1), Value(2), Value(3)},                                // too few
+      {Value(1), Value(2), Value("7"), Value(4)},
+      {Value(Reference{&number_variable}), Value(2), Value(3), Value(4)},
+      {Value(1e10), Value(2), Value(3), Value(-2147483648.0)},
+      {Value(std::numeric_limits<double>::quiet_NaN()), Value(2), Value(true), Value(4)},
+  };
+  const std::array<std::int16_t, 3> expected[] = {
+      {1, 3, 4}, {4464, -1, -1}, {1, 0, 4},     {1, 3, 0},
+      {1, 0, 4}, {-3, 3, 4},     {-7168, 3, 0}, {0, 0, 4},
+  };
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    std::vector<Value> values;
+    for (const auto& item : lists[i]) values.push_back(item.value_or(Value()));
+    std::vector<Value*> slots;
+    for (std::size_t j = 0; j < values.size(); ++j) {
+      slots.push_back(lists[i][j] ? &values[j] : nullptr);
+    }
+    Value result;
+    invoke(fetch_integers, slots, result);
+    EXPECT_EQ(fetched_together, expected[i]) << "list " << i;
+    EXPECT_EQ(fetched_one_by_one, expected[i]) << "list " << i;
   }
 }
 

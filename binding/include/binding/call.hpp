@@ -2,6 +2,8 @@
 // fetch an argument, store into a by-reference argument, set the result.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -93,22 +95,34 @@ inline const Value& arg(int position) {
   return value != nullptr ? value->read_through() : nil_value;
 }
 
+namespace detail {
+
+// What a truncating conversion to 32 bits gives for a number outside that
+// range (NaN included), and for -2^31 itself.
+inline constexpr std::int32_t outside_32_bits = std::numeric_limits<std::int32_t>::min();
+
+// `number` truncated toward zero when it lies inside the 32-bit range;
+// outside_32_bits otherwise.
+inline std::int32_t truncate_32_bits(double number) {
+#if defined(__SSE2__)
+  // One instruction both converts and tests.
+  return _mm_cvttsd_si32(_mm_set_sd(number));
+#else
+  // The cast is defined while the value fits.
+  return number > -2147483648.0 && number < 2147483648.0 ? static_cast<std::int32_t>(number)
+                                                         : outside_32_bits;
+#endif
+}
+
+}  // namespace detail
+
 // The one conversion from a script number to a native integer: truncate
 // toward zero and keep the low 16 bits as a signed value (70000 -> 4464,
 // -1.9 -> -1). Non-finite numbers give 0.
 inline std::int16_t to_int16(double number) {
-#if defined(__SSE2__)
-  // One truncating conversion both converts and tests: anything outside
-  // the 32-bit range, NaN included, comes out as 80000000h, which only
-  // -2^31 itself also gives.
-  const std::int32_t truncated = _mm_cvttsd_si32(_mm_set_sd(number));
-  if (truncated != std::numeric_limits<std::int32_t>::min()) [[likely]]
+  const std::int32_t truncated = detail::truncate_32_bits(number);
+  if (truncated != detail::outside_32_bits) [[likely]]
     return detail::low_16_bits(truncated);
-#else
-  // The cast truncates toward zero; it is defined while the value fits.
-  if (number > -2147483648.0 && number < 2147483648.0) [[likely]]
-    return detail::low_16_bits(static_cast<std::int32_t>(number));
-#endif
   return detail::to_int16_outside_32_bits(number);
 }
 
@@ -127,6 +141,38 @@ inline std::int16_t arg_int(int position) {
   if (number != nullptr) [[likely]]
     return to_int16(*number);
   return detail::int_through(value);
+}
+
+namespace detail {
+// arg_ints when any of the arguments is not a number passed by value.
+// Out of line, so that the common path makes no call and saves nothing.
+template <int... Positions>
+[[gnu::noinline]] std::array<std::int16_t, sizeof...(Positions)> ints_one_by_one() {
+  return {arg_int(Positions)...};
+}
+}  // namespace detail
+
+// The numeric arguments at `Positions`, each as arg_int gives it. The
+// common case, all of them present numbers passed by value inside the
+// 32-bit range, makes no call; any other fetches them one by one.
+template <int... Positions>
+[[gnu::always_inline]] inline std::array<std::int16_t, sizeof...(Positions)> arg_ints() {
+  constexpr int positions[] = {Positions...};
+  static_assert(std::ranges::min(positions) >= 1);
+  const Arguments& arguments = detail::in_progress.arguments;
+  if (arguments.size() < static_cast<std::size_t>(std::ranges::max(positions))) [[unlikely]]
+    return detail::ints_one_by_one<Positions...>();
+  std::array<std::int16_t, sizeof...(Positions)> integers;
+  for (std::size_t i = 0; i < integers.size(); ++i) {
+    const Value* slot = arguments[static_cast<std::size_t>(positions[i]) - 1];
+    const double* number = slot != nullptr ? slot->if_number() : nullptr;
+    const std::int32_t truncated =
+        number != nullptr ? detail::truncate_32_bits(*number) : detail::outside_32_bits;
+    if (truncated == detail::outside_32_bits) [[unlikely]]
+      return detail::ints_one_by_one<Positions...>();
+    integers[i] = detail::low_16_bits(truncated);
+  }
+  return integers;
 }
 
 // The bytes of a character argument, not counting the NUL that follows
