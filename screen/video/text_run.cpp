@@ -52,8 +52,11 @@ void store_block(std::uint8_t* cells, Block chars, Block attributes) {
 // `attribute`, from the start of `bytes`, which holds a cell for every
 // character of `text`; returns how many it stored. The search for the NUL
 // and the stores are one pass, and no cell past the NUL is touched.
-std::size_t store_chars(std::span<std::uint8_t> bytes, std::string_view text,
-                        std::uint8_t attribute) {
+// Inline into the run's path: a call there made the path save and restore
+// five registers around it.
+[[gnu::always_inline]] inline std::size_t store_chars(std::span<std::uint8_t> bytes,
+                                                      std::string_view text,
+                                                      std::uint8_t attribute) {
   assert(bytes.size() >= text.size() * sizeof(Cell));
   std::size_t stored = 0;
   if (text.size() >= block_chars) {
@@ -117,9 +120,11 @@ void store_spaces(std::span<std::uint8_t> bytes, std::uint8_t attribute) {
              });
 }
 
-// The run without its cursor bracket.
-void store_run(std::int16_t row, std::int16_t column, std::string_view text, std::int16_t count,
-               std::uint8_t attribute) {
+// The run without its cursor bracket. Inline into both its callers: the
+// common one is then the whole path, from the arguments to the stores.
+[[gnu::always_inline]] inline void store_run(std::int16_t row, std::int16_t column,
+                                             std::string_view text, std::int16_t count,
+                                             std::uint8_t attribute) {
   const platform::FarPointer start = cell_address(row, column);
   // The most cells the run can take: `count`, or one per byte of the text.
   const bool fixed = count >= 1;
