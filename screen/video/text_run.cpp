@@ -103,7 +103,8 @@ void store_spaces(std::span<std::uint8_t> bytes, std::uint8_t attribute) {
 // The run wherever it lies, from cell_cursor: its characters found first,
 // then stored stretch by stretch as walk_cells visits them. Out of line:
 // its frame stays off the common path's.
-[[gnu::noinline]] void walk_run(std::string_view text, std::int16_t count, std::uint8_t attribute) {
+[[gnu::noinline, gnu::cold]] void walk_run(std::string_view text, std::int16_t count,
+                                           std::uint8_t attribute) {
   const bool fixed = count >= 1;
   const std::string_view candidates =
       text.substr(0, fixed ? static_cast<std::size_t>(count) : text.size());
@@ -146,9 +147,11 @@ void store_spaces(std::span<std::uint8_t> bytes, std::uint8_t attribute) {
 
 // The run when video_base is still to be detected or its bracket reaches
 // the driver. Out of line, so that the common path keeps no frame.
-[[gnu::noinline]] void write_detected_bracketed_run(std::int16_t row, std::int16_t column,
-                                                    std::string_view text, std::int16_t count,
-                                                    std::uint8_t attribute) {
+[[gnu::noinline, gnu::cold]] void write_detected_bracketed_run(std::int16_t row,
+                                                               std::int16_t column,
+                                                               std::string_view text,
+                                                               std::int16_t count,
+                                                               std::uint8_t attribute) {
   ensure_video_base();
   const input::MouseCursorHidden hidden;
   store_run(row, column, text, count, attribute);
@@ -158,9 +161,9 @@ void store_spaces(std::span<std::uint8_t> bytes, std::uint8_t attribute) {
 
 void write_text_run(std::int16_t row, std::int16_t column, std::string_view text,
                     std::int16_t count, std::uint8_t attribute) {
-  if (!video_base.is_null() && input::CursorBracket().skipped()) [[likely]]
-    return store_run(row, column, text, count, attribute);
-  write_detected_bracketed_run(row, column, text, count, attribute);
+  if (video_base.is_null() || !input::CursorBracket().skipped()) [[unlikely]]
+    return write_detected_bracketed_run(row, column, text, count, attribute);
+  store_run(row, column, text, count, attribute);
 }
 
 }  // namespace textvid::screen::video
