@@ -70,8 +70,11 @@ inline Value* slot(int position) {
 inline std::string* text_of(int position) {
   Value* value = slot(position);
   if (value == nullptr) return nullptr;
-  Value* text = value->is_reference() ? value->reference().target : value;
-  return text != nullptr ? text->if_string() : nullptr;
+  // A string passed by value, the common case, is tested for first.
+  if (std::string* text = value->if_string()) [[likely]]
+    return text;
+  Value* target = value->is_reference() ? value->reference().target : nullptr;
+  return target != nullptr ? target->if_string() : nullptr;
 }
 
 inline std::int16_t low_16_bits(std::int32_t integer) {
