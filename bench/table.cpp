@@ -129,6 +129,23 @@ std::pair<std::string, std::string> judge(const Layout& layout, const Key& key,
 
 std::string verdict(bool met) { return met ? "met" : "**not met**"; }
 
+// Plain memory's rows for the same cases as `module_rows`, each from the
+// same process run; empty unless every one was measured.
+std::vector<const Measurement*> memory_rows(const Layout& layout,
+                                            const std::vector<const Measurement*>& module_rows) {
+  std::vector<const Measurement*> memory;
+  for (const Measurement* module : module_rows) {
+    const auto found = layout.by_implementation.find(
+        {{module->group, module->label}, std::string(memory_implementation)});
+    if (found == layout.by_implementation.end() || std::isnan(found->second->ns_per_op) ||
+        found->second->process_run != module->process_run) {
+      return {};
+    }
+    memory.push_back(found->second);
+  }
+  return memory;
+}
+
 // Slowest over fastest of one function's rows of the shape group, the
 // module's, and plain memory's on the same shapes in the same process run
 // when the target is missed: a spread memory has too is beyond any
@@ -145,24 +162,19 @@ std::string spread_line(const Layout& layout, const std::string& function,
   std::string line = "- " + function + ": " + figure(spread) + ", slowest " +
                      slowest->label.substr(slowest->label.rfind(' ') + 1) + " (target ≤ " +
                      figure(max_shape_spread) + ": " + verdict(spread <= max_shape_spread);
-  std::vector<const Measurement*> memory;
-  for (const Measurement* module : shapes) {
-    const auto found = layout.by_implementation.find(
-        {{module->group, module->label}, std::string(memory_implementation)});
-    if (found != layout.by_implementation.end() && !std::isnan(found->second->ns_per_op) &&
-        found->second->process_run == module->process_run) {
-      memory.push_back(found->second);
-    }
-  }
-  if (spread > max_shape_spread && memory.size() == shapes.size()) {
+  const std::vector<const Measurement*> memory = memory_rows(layout, shapes);
+  if (spread > max_shape_spread && !memory.empty()) {
     line += ", memory alone " + figure(slowest_over_fastest(memory).second);
   }
   return line + ")\n";
 }
 
-// Least squares ns = fixed + per_cell * cells over one swept function's
-// module rows, and r², the share of the time's variance the line explains.
-std::string fit_line(const std::string& function, const std::vector<const Measurement*>& points) {
+// Least squares ns = fixed + per_cell * cells over some rows, and r², the
+// share of the time's variance the line explains.
+struct Fit {
+  double fixed, per_cell, r_squared;
+};
+Fit fit(const std::vector<const Measurement*>& points) {
   const double n = static_cast<double>(points.size());
   double sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0;
   for (const Measurement* p : points) {
@@ -174,12 +186,26 @@ std::string fit_line(const std::string& function, const std::vector<const Measur
   }
   const double covariance = n * sxy - sx * sy;
   const double per_cell = covariance / (n * sxx - sx * sx);
-  const double fixed = (sy - per_cell * sx) / n;
-  const double r_squared = covariance * covariance / ((n * sxx - sx * sx) * (n * syy - sy * sy));
-  return "- " + function + ": " + figure(fixed) + " ns + " + figure(per_cell) +
-         " ns per cell, r² = " + format("%.4f", r_squared) + " (target ≥ " +
-         format("%.2f", min_sweep_r_squared) + ": " + verdict(r_squared >= min_sweep_r_squared) +
-         ")\n";
+  return {(sy - per_cell * sx) / n, per_cell,
+          covariance * covariance / ((n * sxx - sx * sx) * (n * syy - sy * sy))};
+}
+
+// One swept function's line through its module rows, and plain memory's
+// r² on the same runs when the target is missed: a curve memory has too
+// is beyond any implementation that writes the same cells.
+std::string fit_line(const Layout& layout, const std::string& function,
+                     const std::vector<const Measurement*>& points) {
+  const Fit module = fit(points);
+  const bool met = module.r_squared >= min_sweep_r_squared;
+  std::string line = "- " + function + ": " + figure(module.fixed) + " ns + " +
+                     figure(module.per_cell) +
+                     " ns per cell, r² = " + format("%.4f", module.r_squared) + " (target ≥ " +
+                     format("%.2f", min_sweep_r_squared) + ": " + verdict(met);
+  const std::vector<const Measurement*> memory = memory_rows(layout, points);
+  if (!met && !memory.empty()) {
+    line += ", memory alone r² = " + format("%.4f", fit(memory).r_squared);
+  }
+  return line + ")\n";
 }
 
 }  // namespace
@@ -243,7 +269,7 @@ std::string render_table(const std::vector<Measurement>& measurements) {
 
   if (!swept.empty()) text += "\nSweep, module time against cells:\n\n";
   for (const auto& [function, points] : swept) {
-    if (points.size() >= 2) text += fit_line(function, points);
+    if (points.size() >= 2) text += fit_line(layout, function, points);
   }
   return text;
 }

@@ -10,6 +10,7 @@
 #endif
 
 #include "../../input/mouse_cursor.hpp"
+#include "platform/cell_rows.hpp"
 #include "video.hpp"
 
 namespace textvid::screen::video {
@@ -94,10 +95,10 @@ void store_block(std::uint8_t* cells, Block chars, Block attributes) {
   return stored;
 }
 
-// Fills the cells of `bytes` with spaces in `attribute`.
+// Fills the cells of `bytes` with spaces in `attribute`, as one row of
+// 16-byte pieces.
 void store_spaces(std::span<std::uint8_t> bytes, std::uint8_t attribute) {
-  const std::size_t cells = bytes.size() / sizeof(Cell);
-  for (std::size_t i = 0; i < cells; ++i) platform::put_cell(bytes, i, {' ', attribute});
+  platform::cell_rows::fill(bytes.data(), 0, 1, bytes.size(), {' ', attribute});
 }
 
 // The run wherever it lies, from cell_cursor: its characters found first,
