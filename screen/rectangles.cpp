@@ -87,6 +87,14 @@ void transfer(Transfer direction) {
   walk_rectangle(rect, rows, cells, copy_rows, copy_stretch);
 }
 
+// The scroll with its cursor bracket. Out of line: the common path then
+// saves no registers.
+[[gnu::noinline, gnu::cold]] void scroll_bracketed(input::CursorBracket bracket,
+                                                   platform::Registers in) {
+  const input::MouseCursorHidden hidden(bracket);
+  platform::installed_pc().scroll_window(in);
+}
+
 }  // namespace
 
 void box_attr() {
@@ -130,11 +138,11 @@ void scroll_screen() {
                                .bx = platform::word(attribute, 0),
                                .cx = cx,
                                .dx = dx};
-  const input::CursorBracket bracket;
   // A skipped bracket leaves the scroll as this function's last act: the
   // call is then a jump, with nothing of this frame kept across it.
-  if (bracket.skipped()) return platform::installed_pc().scroll_window(in);
-  input::MouseCursorHidden hidden(bracket);
+  const input::CursorBracket bracket;
+  if (!bracket.skipped()) [[unlikely]]
+    return scroll_bracketed(bracket, in);
   platform::installed_pc().scroll_window(in);
 }
 

@@ -45,31 +45,37 @@ void VideoBios::scroll_clipped(Direction direction, std::uint8_t lines, std::uin
 
   const int height = last_row - top + 1;
   const int moved = (lines == 0 || lines > height) ? 0 : height - lines;
-  const int columns = last_column - left + 1;
-  const auto width = static_cast<std::size_t>(columns);
+  const auto width = static_cast<std::size_t>(last_column - left + 1);
   const std::size_t row_bytes = width * bytes_per_cell;
-  const auto page = displayed_page();
-  auto row_start = [&](int row) { return page.data() + cell_index(row, left) * bytes_per_cell; };
+  // Every row involved lies a whole number of rows from the window's
+  // first: positions below are counted in rows from there.
+  std::uint8_t* const first = displayed_page().data() + cell_index(top, left) * bytes_per_cell;
+  auto row = [first](int rows_down) {
+    return first + static_cast<std::size_t>(rows_down) * bytes_per_row;
+  };
+  const bool up = direction == Direction::up;
 
   // The vacated rows, found first: only they and the row width are needed
   // once the rows have moved.
-  const int blank_first = direction == Direction::up ? top + moved : top;
-  std::uint8_t* const blank_at = row_start(blank_first);
+  std::uint8_t* const blank_at = row(up ? moved : 0);
   const auto blank_rows = static_cast<std::size_t>(height - moved);
 
-  // Rows move toward the scroll direction. Full-width rows lie end to end
-  // and move as one block; narrower ones row by row, in the order that
-  // never overwrites a row before it has moved.
-  const int first_to = direction == Direction::up ? top : top + lines;
-  const int first_from = direction == Direction::up ? top + lines : top;
-  if (row_bytes == bytes_per_row && moved > 0) {
-    std::memmove(row_start(first_to), row_start(first_from), std::size_t(moved) * bytes_per_row);
-  } else if (direction == Direction::up) {
-    cell_rows::copy(row_start(first_to), bytes_per_row, row_start(first_from), bytes_per_row,
-                    static_cast<std::size_t>(moved), row_bytes);
-  } else {
-    for (int i = 0; i < moved; ++i) {
-      cell_rows::copy(row_start(last_row - i), 0, row_start(last_row - i - lines), 0, 1, row_bytes);
+  // Rows move toward the scroll direction, `lines` rows, all inside the
+  // window when any moves. Full-width rows lie end to end and move as one
+  // block; narrower ones row by row, in the order that never overwrites a
+  // row before it has moved.
+  if (moved > 0) {
+    std::uint8_t* const to = row(up ? 0 : lines);
+    const std::uint8_t* const from = row(up ? lines : 0);
+    if (row_bytes == bytes_per_row) {
+      std::memmove(to, from, static_cast<std::size_t>(moved) * bytes_per_row);
+    } else if (up) {
+      cell_rows::copy(to, bytes_per_row, from, bytes_per_row, static_cast<std::size_t>(moved),
+                      row_bytes);
+    } else {
+      for (int i = moved - 1; i >= 0; --i) {
+        cell_rows::copy(row(lines + i), 0, row(i), 0, 1, row_bytes);
+      }
     }
   }
   cell_rows::fill(blank_at, bytes_per_row, blank_rows, row_bytes, {' ', attribute});
