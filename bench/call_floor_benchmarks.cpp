@@ -1,14 +1,16 @@
-// The floor of a text run called as a script calls it: native functions
-// registered, prepared and called as SHOW and SHOWFORMAT are, fetching the
-// same arguments through the binding, that then only store the text's
-// cells into plain memory with the memory baseline's loop. They skip all
-// the module does besides: no search for a NUL in the text, no video
-// memory window, no cursor bracket. Over memory this row is the cost of a
-// call and its argument fetches; the module over it is the cost of the
-// text writer's own work.
+// The floor of a call as a script makes it: native functions registered,
+// prepared and called as SHOW, SHOWFORMAT and FACESCROLL are, fetching the
+// same arguments through the binding, that then only do the memory
+// baseline's stores into plain memory. They skip all the module does
+// besides: no search for a NUL in the text, no video memory window, no
+// cursor bracket, no clipping, no emulated BIOS. Over memory this row is
+// the cost of a call and its argument fetches; the module over it is the
+// cost of the function's own work.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -53,16 +55,29 @@ void show_format_floor() {
                    static_cast<std::uint8_t>(colour));
 }
 
+// FACESCROLL's floor: the window's rows moved up by the line count with
+// one memmove, as the memory baseline moves the screen's, and the vacated
+// row blanked; only the addresses come from the arguments.
+void scroll_floor() {
+  const auto [top, left, bottom, right, colour, lines] = binding::arg_ints<1, 2, 3, 4, 5, 6>();
+  const int moved = bottom - top + 1 - lines;
+  PlainCell* const first = cell_at(top, left);
+  std::memmove(first, first + lines * screen_columns,
+               sizeof(PlainCell) * static_cast<std::size_t>(moved * screen_columns));
+  std::fill_n(first + moved * screen_columns, right - left + 1,
+              plain_cell(' ', static_cast<std::uint8_t>(colour)));
+}
+
 void add(const binding::NameTable& names, const Case& row, std::string_view name,
-         std::vector<binding::Value> arguments) {
-  auto measure =
-      [call = PreparedCall(names, name, std::move(arguments))](benchmark::State& state) mutable {
-        for (auto _ : state) {
-          call();
-          benchmark::ClobberMemory();
-        }
-        state.counters["cells"] = text_cells;
-      };
+         std::vector<binding::Value> arguments, int cells) {
+  auto measure = [call = PreparedCall(names, name, std::move(arguments)),
+                  cells](benchmark::State& state) mutable {
+    for (auto _ : state) {
+      call();
+      benchmark::ClobberMemory();
+    }
+    state.counters["cells"] = cells;
+  };
   benchmark::RegisterBenchmark(row.name(call_floor_implementation).c_str(), std::move(measure));
 }
 
@@ -72,12 +87,18 @@ void register_call_floor_benchmarks() {
   static binding::NameTable names;
   names.add("SHOW", show_floor);
   names.add("SHOWFORMAT", show_format_floor);
+  names.add("FACESCROLL", scroll_floor);
   using binding::Value;
   add(names, cases::show, "SHOW",
-      {Value(0), Value(0), Value(sample_text(text_cells)), Value(attribute)});
+      {Value(0), Value(0), Value(sample_text(text_cells)), Value(attribute)}, text_cells);
   add(names, cases::showformat, "SHOWFORMAT",
       {Value(0), Value(0), Value(sample_text(formatted_chars)), Value(text_cells),
-       Value(attribute)});
+       Value(attribute)},
+      text_cells);
+  add(names, cases::facescroll, "FACESCROLL",
+      {Value(0), Value(0), Value(screen_rows - 1), Value(screen_columns - 1), Value(attribute),
+       Value(1)},
+      screen_cells);
 }
 
 }  // namespace textvid::bench
