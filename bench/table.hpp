@@ -66,8 +66,9 @@ inline constexpr double min_sweep_r_squared = 0.99;
 
 // A Markdown table, then each shaped function's slowest shape over its
 // fastest and a linear fit of each swept function's time against its
-// cells, each judged. A ratio is given only between measurements of the
-// same process run.
+// cells, each judged. A ratio, a spread or a fit is only ever taken
+// within one process run; where a case was measured in several, each
+// figure is the median of what the runs gave.
 std::string render_table(const std::vector<Measurement>& measurements);
 
 }  // namespace textvid::bench
