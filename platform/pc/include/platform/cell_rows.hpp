@@ -60,8 +60,12 @@ inline void for_each_piece(Width width, Step&& step) {
     // Two pieces an iteration: a loop of one store an iteration ran at
     // some 1.6 cycles a store on Zen 2, of two at one a cycle (a run's
     // 1,000 cells of padding took 93 ns, now 51).
-#pragma GCC unroll 2
-    for (std::size_t at = 0; at + Piece < bytes; at += Piece) step(at);
+    std::size_t at = 0;
+    for (; at + 2 * Piece < bytes; at += 2 * Piece) {
+      step(at);
+      step(at + Piece);
+    }
+    if (at + Piece < bytes) step(at);
   } else {
     for (std::size_t i = 0; i + 1 < few_pieces<Width>; ++i) step(i * Piece);
   }
