@@ -18,9 +18,10 @@ class RecordingPc final : public Pc {
     vectors.push_back(vector);
     return {.ax = static_cast<std::uint16_t>(in.ax + 1)};
   }
-  // The cursor's direct entries count as the interrupt they stand for.
+  // The direct entries count as the interrupt they stand for.
   void hide_mouse_cursor() override { vectors.push_back(0x33); }
   void show_mouse_cursor() override { vectors.push_back(0x33); }
+  void scroll_window(Registers) override { vectors.push_back(0x10); }
 
   std::vector<std::uint8_t> vectors;
 

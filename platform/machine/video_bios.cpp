@@ -26,8 +26,9 @@ Registers VideoBios::interrupt(Registers in) {
   return out;
 }
 
-void VideoBios::trace_scroll_window(Registers in) {
+void VideoBios::trace_then_scroll_window(Registers in) {
   trace_.service(0x10, in, RegistersRead::ax_bx_cx_dx);
+  scroll_registers(in);
 }
 
 std::span<std::uint8_t, page_bytes> VideoBios::displayed_page() {

@@ -20,14 +20,13 @@ class VideoBios {
 
   // Functions 6 and 7 (AH = 06h or 07h) as the register entry and the
   // guest face's direct entry run them: the trace line, then the scroll.
-  // Inline: untraced, the guest face's entry is then one jump to the
-  // scroll, the registers never leaving the processor's.
+  // Inline, and a jump either way: untraced, the guest face's entry is
+  // then one jump to the scroll that keeps no frame, the registers never
+  // leaving the processor's.
   void call_scroll_window(Registers in) {
     if (trace_.attached()) [[unlikely]]
-      trace_scroll_window(in);
-    scroll_clipped(
-        high(in.ax) == 0x06 ? Direction::up : Direction::down, low(in.ax), high(in.bx),
-        {.left = low(in.cx), .top = high(in.cx), .right = low(in.dx), .bottom = high(in.dx)});
+      return trace_then_scroll_window(in);
+    scroll_registers(in);
   }
 
   // Host face: the mode the BIOS reports; 3 at power-on.
@@ -56,7 +55,12 @@ class VideoBios {
   struct Window {
     std::uint8_t left, top, right, bottom;
   };
-  void trace_scroll_window(Registers in);
+  void scroll_registers(Registers in) {
+    scroll_clipped(
+        high(in.ax) == 0x06 ? Direction::up : Direction::down, low(in.ax), high(in.bx),
+        {.left = low(in.cx), .top = high(in.cx), .right = low(in.dx), .bottom = high(in.dx)});
+  }
+  void trace_then_scroll_window(Registers in);
   void scroll_clipped(Direction direction, std::uint8_t lines, std::uint8_t attribute,
                       Window window);
 

@@ -41,8 +41,10 @@ class Pc {
   virtual void show_mouse_cursor() = 0;
   // INT 10h functions 6 and 7 (AH = 06h scrolls a window up, 07h down),
   // exactly as the interrupt runs them, trace line included, but without
-  // the dispatch on vector and function or the registers returned.
-  virtual void scroll_window(Registers in) { interrupt(0x10, in); }
+  // the dispatch on vector and function or the registers returned. No
+  // default: with one, the call site first tested for it, which cost the
+  // scroll more than its instructions.
+  virtual void scroll_window(Registers in) = 0;
   // Not virtual: every text run and rectangle maps its cells through it.
   VideoMemory& memory() { return memory_; }
   MouseCursorState& mouse_cursor() { return mouse_cursor_; }
