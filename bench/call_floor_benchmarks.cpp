@@ -57,14 +57,16 @@ void show_format_floor() {
 
 // FACESCROLL's floor: the window's rows moved up by the line count with
 // one memmove, as the memory baseline moves the screen's, and the vacated
-// row blanked; only the addresses come from the arguments.
+// row blanked as memory blanks it, a screen's width; only the addresses
+// come from the arguments. (A width from the arguments made the blank row
+// a loop of one store an iteration, which cost the floor some 8 ns.)
 void scroll_floor() {
   const auto [top, left, bottom, right, colour, lines] = binding::arg_ints<1, 2, 3, 4, 5, 6>();
   const int moved = bottom - top + 1 - lines;
   PlainCell* const first = cell_at(top, left);
   std::memmove(first, first + lines * screen_columns,
                sizeof(PlainCell) * static_cast<std::size_t>(moved * screen_columns));
-  std::fill_n(first + moved * screen_columns, right - left + 1,
+  std::fill_n(first + moved * screen_columns, screen_columns,
               plain_cell(' ', static_cast<std::uint8_t>(colour)));
 }
 
