@@ -293,6 +293,26 @@ TEST(CompilerStatements, SequencesReturnsAndCalls) {
   });
 }
 
+// The statement the standard TEXT command writes takes the lines up to
+// ENDTEXT as they are: quotes, comments and keywords in them are text.
+TEST(CompilerStatements, TextBlocksPassTheirLinesWhole) {
+  expect_statements({
+      {"text QOut, QQOut\nIt's \"odd // IF\r\n  indented\n\nendtext  trailing\nx := 1",
+       "((call QOUT \"It's \\\"odd // IF\") (call QOUT \"  indented\") "
+       "(call QOUT \"\") (call QQOUT)) (:= (name X) 1)"},
+      {"f() ; text Out, Done\nENDTEXTS\n ENDTEXT",
+       "(call F) ((call OUT \"ENDTEXTS\") (call DONE))"},
+      {"text := 1", "(:= (name TEXT) 1)"},
+  });
+  // Its bytes as the file's encoding has them: é is 82h in code page 437.
+  expect_statements({{"text QOut, QQOut\n\xC3\xA9t\xC3\xA9\nENDTEXT",
+                      "((call QOUT \"\\x82t\\x82\") (call QQOUT))"}});
+  expect_errors({
+      {"x := 1\n  text QOut, QQOut\nline\n", "2:3: TEXT without ENDTEXT"},
+      {"text QOut QQOut\nENDTEXT", "1:11: expected ',', found 'QQOut'"},
+  });
+}
+
 TEST(CompilerStatements, KeywordsByTheirFirstFourLetters) {
   expect_statements({
       {"DO WHIL a\nENDD", "(while (name A) ())"},

@@ -267,6 +267,18 @@ TEST_F(ProgramTest, QuestionMarksPrintLinesAndInkeyReadsTheConsole) {
                           " and         27", ""}));
 }
 
+// TEXT through the standard header: its lines print as written, each on
+// a line of its own, before the statements after ENDTEXT.
+TEST_F(ProgramTest, TextPrintsItsLinesAsWritten) {
+  const Lines lines = run_text(
+      "? \"before\"\n"
+      "TEXT\n"
+      "  ? \"not a statement\" // nor a comment\n"
+      "ENDTEXT\n"
+      "? \"after\"\n");
+  EXPECT_EQ(lines, (Lines{"before", "  ? \"not a statement\" // nor a comment", "after"}));
+}
+
 TEST_F(ProgramTest, QuitEndsTheProgramFromAnyDepth) {
   EXPECT_EQ(run_text("? \"a\"\n"
                      "BEGIN SEQUENCE\n"
