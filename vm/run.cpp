@@ -291,6 +291,7 @@ bool Run::recover(Item& value, std::uint32_t entry) {
   while (frames_.size() - 1 > sequence.frame) pop_frame();
   sequences_.resize(index);
   pop_privates(sequence.privates);
+  restore_areas(sequence.areas);
   while (top_ > sequence.top) (--top_)->clear();
   *top_++ = std::move(value);
   frames_.back().ip = sequence.recover;
