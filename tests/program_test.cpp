@@ -118,6 +118,34 @@ TEST_F(ProgramTest, NamesGivenAtRunTimeThroughTheStandardCommands) {
             "main.prg:2:1: error: Undefined function: Nowhere");
 }
 
+// Each distinct name given at run time is kept for the run's rest, so a
+// program that makes names without end runs out of its memory budget.
+TEST_F(ProgramTest, NamesGivenAtRunTimeAreChargedToTheRun) {
+  const std::vector<codegen::Source> files = {{"main.prg",
+                                               "LOCAL i\n"
+                                               "ERRORBLOCK({|e| BREAK(e)})\n"
+                                               "FOR i := 1 TO 1000000\n"
+                                               "  BEGIN SEQUENCE\n"
+                                               "    DO (\"R\" + LTRIM(STR(i)))\n"
+                                               "  END\n"
+                                               "NEXT\n"
+                                               "? \"ran to its end\"\n"}};
+  const Program program = load_program(files);
+  vm::Limits limits;
+  limits.max_memory = 4u << 20;
+  EXPECT_THROW(
+      {
+        try {
+          run_program(program, console, limits);
+        } catch (const RunError& error) {
+          EXPECT_TRUE(std::string(error.what()).starts_with("main.prg:5:5: error: out of memory"))
+              << error.what();
+          throw;
+        }
+      },
+      RunError);
+}
+
 TEST_F(ProgramTest, AnErrorInAnyFileNamesItsPosition) {
   const std::vector<codegen::Source> files = {{"main.prg", "? 1\n"},
                                               {"bad.prg", "FUNCTION f\nx := (1 +\n"}};
