@@ -87,27 +87,23 @@ void RoutineGenerator::variable(const Node& n, Access access) {
     case NodeKind::memvar: return symbol_op(op_for(memvar_ops, access), n.a);
     case NodeKind::dynamic: return symbol_op(op_for(dynamic_ops, access), n.a);
     case NodeKind::field: {
+      if (n.b >= 0 && node(n.b).kind != NodeKind::alias) break;  // an area chosen at run time
       if (access == Access::reference) fail(n, "a field cannot be passed by reference");
       const bool push = access == Access::push;
       if (n.b < 0) return symbol_op(push ? Op::PUSH_FIELD : Op::POP_FIELD, n.a);
-      const Node& alias = node(n.b);
-      if (alias.kind == NodeKind::alias) {
-        code().emit(push ? Op::PUSH_ALIASED : Op::POP_ALIASED, code().symbol_ref(name(alias.a)),
-                    code().symbol_ref(name(n.a)));
-        return;
-      }
-      [[fallthrough]];  // a work area chosen at run time
+      code().emit(push ? Op::PUSH_ALIASED : Op::POP_ALIASED, code().symbol_ref(name(node(n.b).a)),
+                  code().symbol_ref(name(n.a)));
+      return;
     }
     case NodeKind::macro:
     case NodeKind::macro_expr:
-    case NodeKind::macro_field: {
-      // A name or work area given at run time.
-      RunTimePlace place;
-      run_time_place(static_cast<NodeIndex>(&n - file_.nodes.data()), place);
-      return place_access(place, access);
-    }
+    case NodeKind::macro_field: break;
     default: fail(n, "not a variable");
   }
+  // A name or work area given at run time.
+  RunTimePlace place;
+  run_time_place(static_cast<NodeIndex>(&n - file_.nodes.data()), place);
+  place_access(place, access);
 }
 
 // Whether pushing `n` twice in a row gives the same value and runs
