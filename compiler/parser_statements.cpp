@@ -39,7 +39,7 @@ std::vector<NodeIndex> Parser::block_statements() {
       declaration(statements);
       continue;
     }
-    if (keyword == Keyword::external) {
+    if (keyword == Keyword::external || keyword == Keyword::request) {
       external_declaration();
       continue;
     }

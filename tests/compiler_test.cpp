@@ -217,6 +217,10 @@ TEST(CompilerExpressions, AliasesAndMacros) {
       {"&f(1)", "(call (macro \"&f\") 1)"},
       {"&v[1]", "(index (macro \"&v\") 1)"},
       {"&a->x", "(field X (macro \"&a\"))"},
+      {"cust->&f", "(macro_field (macro \"&f\") CUST)"},
+      {"_FIELD->&f", "(macro_field (macro \"&f\") _FIELD)"},
+      {"M->&(a)", "(macro_field (macro_expr (name A)) M)"},
+      {"cust->(&f)", "(in_area CUST (macro \"&f\"))"},
       {"a && b", "(name A)"},
   });
 }
@@ -351,6 +355,10 @@ TEST(CompilerStatements, DeclaredAndRunTimeMemvars) {
        "(:= (name X) (+ (+ (memvar M) (field F CUST)) (field G CUST)))"},
       {"FIELD f\nf := 1", "(:= (field F) 1)"},
       {"EXTERNAL a, b\nx := 1", "(:= (name X) 1)"},
+      {"REQUEST a, b\nREQU c\nx := 1", "(:= (name X) 1)"},
+      {"_FIELD->&f := 1\nM->&f++",
+       "(:= (macro_field (macro \"&f\") _FIELD) 1) "
+       "(post++ (macro_field (macro \"&f\") M))"},
   });
 }
 

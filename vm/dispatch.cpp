@@ -103,20 +103,7 @@ void Run::call_macro(std::string_view text) {
     state->module = &macro->module;
     state->statics.resize(macro->module.statics);
     for (const std::string& name : macro->module.function_refs) {
-      Target target;
-      target.name = name;
-      const auto known = public_functions_.find(bytecode::significant_name(name));
-      if (known != public_functions_.end()) {
-        const bytecode::CallTarget& call = known->second;
-        if (call.kind == bytecode::CallTarget::Kind::script) {
-          target.function = &program_.modules[call.module].functions[call.function];
-          target.module = call.module;
-          target.constants = constants_of(*target.function);
-        } else {
-          target.native = natives_[call.function].function;
-        }
-      }
-      state->calls.push_back(std::move(target));
+      state->calls.push_back(call_target(name));
     }
     for (const std::string& name : macro->module.symbol_refs) {
       state->symbols.push_back(symbols_[intern_symbol(name)].get());
@@ -569,6 +556,35 @@ void Run::run_loop(const std::uint32_t entry) {
             NEXT(PARAMETER);
             break;
           }
+          case Op::MACRO_PUSH_VAR:
+            SAVE();
+            macro_push_var(static_cast<bytecode::MacroScope>(ip[1]));
+            sp = top_;
+            NEXT(MACRO_PUSH_VAR);
+            break;
+          case Op::MACRO_POP_VAR:
+            SAVE();
+            macro_pop_var(static_cast<bytecode::MacroScope>(ip[1]));
+            sp = top_;
+            NEXT(MACRO_POP_VAR);
+            break;
+          case Op::MACRO_DECLARE:
+            SAVE();
+            macro_declare(ip[1] != 0);
+            sp = top_;
+            NEXT(MACRO_DECLARE);
+            break;
+          case Op::AREA_SELECT:
+            SAVE();
+            area_select();
+            sp = top_;
+            NEXT(AREA_SELECT);
+            break;
+          case Op::AREA_RESTORE:
+            SAVE();
+            area_restore();
+            NEXT(AREA_RESTORE);
+            break;
 
           case Op::ARRAY_NEW: {
             SAVE();
@@ -761,6 +777,14 @@ void Run::run_loop(const std::uint32_t entry) {
             NEXT(CALL);
             break;
           }
+          case Op::MACRO_CALL: {
+            SAVE();
+            const bool entered = macro_call(ip[1]);
+            LOAD();
+            ip = entered ? frame->function->code.data()
+                         : ip + bytecode::instruction_size(Op::MACRO_CALL);
+            break;
+          }
           case Op::SEND:
             SAVE();
             send(u16(ip + 1), ip[3]);
@@ -805,7 +829,8 @@ void Run::run_loop(const std::uint32_t entry) {
             SAVE();
             sequences_.push_back({static_cast<std::uint32_t>(frames_.size() - 1),
                                   frame->function->code.data() + u32(ip + 1), sp,
-                                  static_cast<std::uint32_t>(privates_.size())});
+                                  static_cast<std::uint32_t>(privates_.size()),
+                                  static_cast<std::uint32_t>(area_marks_.size())});
             NEXT(SEQ_BEGIN);
             break;
           case Op::SEQ_END:
