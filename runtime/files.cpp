@@ -34,6 +34,16 @@ void record(Run& run, int host_errno) { context_of(run).set_file_error(dos_error
 
 std::string text_of(const Item& item) { return std::string(item.text()); }
 
+// A name not found is DOS's path not found (3) when its folder is missing
+// too, file not found (2) otherwise.
+int name_errno(const std::string& name, int host_errno) {
+  if (host_errno != ENOENT) return host_errno;
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos || slash == 0) return host_errno;
+  struct stat status {};
+  return ::stat(name.substr(0, slash).c_str(), &status) == 0 ? host_errno : ENOTDIR;
+}
+
 // A handle argument's descriptor; -1 (and FERROR invalid handle) for one
 // not open or not a number.
 int descriptor_of(Run& run, const Item& handle) {
@@ -53,7 +63,7 @@ Item open_handle(Run& run, const std::string& name, int flags) {
   }
   const int descriptor = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
   if (descriptor < 0) {
-    record(run, errno);
+    record(run, name_errno(name, errno));
     return count_item(-1);
   }
   struct stat status {};
@@ -215,8 +225,9 @@ void script_ferase(Run& run, Args& args) {
     args.set_result(count_item(-1));
     return;
   }
-  const bool erased = ::unlink(text_of(args[0]).c_str()) == 0;
-  record(run, erased ? 0 : errno);
+  const std::string name = text_of(args[0]);
+  const bool erased = ::unlink(name.c_str()) == 0;
+  record(run, erased ? 0 : name_errno(name, errno));
   args.set_result(count_item(erased ? 0 : -1));
 }
 
@@ -232,7 +243,7 @@ void script_frename(Run& run, Args& args) {
   struct stat status {};
   int error = 0;
   if (::lstat(to.c_str(), &status) == 0) error = EACCES;
-  else if (::rename(from.c_str(), to.c_str()) != 0) error = errno;
+  else if (::rename(from.c_str(), to.c_str()) != 0) error = name_errno(from, errno);
   record(run, error);
   args.set_result(count_item(error == 0 ? 0 : -1));
 }
@@ -263,9 +274,10 @@ void script_file(Run& /*run*/, Args& args) {
 void script_memoread(Run& run, Args& args) {
   args.set_result(text_item(run, ""));
   if (!args[0].is_string()) return;
-  const int descriptor = ::open(text_of(args[0]).c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string name = text_of(args[0]);
+  const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
-    record(run, errno);
+    record(run, name_errno(name, errno));
     return;
   }
   struct stat status {};

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -225,6 +226,24 @@ TEST_F(ProgramTest, TheDefaultErrorHandlerGivesZeroForADivisionByZero) {
   console.lines.clear();
   EXPECT_EQ(run_error("? 1/0\n? 2 + NIL\n? \"after\"\n"), "main.prg:2:5: error: Argument error: +");
   EXPECT_EQ(console.lines, (Lines{"         0"}));
+}
+
+// FREAD fills the variable passed by reference, and only it; OUTSTD
+// writes into the `?` lines' stream, a line feed ending a line.
+TEST_F(ProgramTest, FreadFillsItsReferenceAndOutstdJoinsTheLines) {
+  char folder[] = "/tmp/textvid-program-files-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/data.txt";
+  const std::string text =
+      "LOCAL h := FCREATE(\"" + file +
+      "\"), kept := \"....\", buffer := \"....\"\n"
+      "FWRITE(h, \"abcdef\")\nFSEEK(h, 1)\n"
+      "? FREAD(h, kept, 2), kept, FREAD(h, @buffer, 9), buffer, FCLOSE(h)\n"
+      "OUTSTD(\" more\", 1)\nOUTSTD(CHR(13) + CHR(10) + \"next\" + CHR(10) + CHR(10))\n"
+      "?? \"last\"\n";
+  EXPECT_EQ(run_text(text),
+            (Lines{"         2 ....          3 def. .T. more          1", "next", "", "last"}));
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(ProgramTest, SavescrFillsTheVariablesStringAndRestscrPutsItBack) {

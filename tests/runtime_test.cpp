@@ -1079,6 +1079,7 @@ TEST_F(RuntimeFiles, HandlesReadWriteSeekAndCloseAsDosGaveThem) {
       {"FOPEN", {C("missing.txt")}, "N -1 10,0"},
       {"FERROR", {}, "N 2 10,0"},  // file not found
       {"FOPEN", {C("no/such/folder.txt")}, "N -1 10,0"},
+      {"FERROR", {}, "N 3 10,0"},        // path not found
       {"FOPEN", {C(".")}, "N -1 10,0"},  // a folder is no file
       {"FERROR", {}, "N 5 10,0"},
       {"FOPEN", {C("a.txt"), N(2)}, "N 5 10,0"},
