@@ -69,9 +69,15 @@ Program load_program(std::span<const codegen::Source> files, const codegen::Load
     throw std::invalid_argument("more than " + std::to_string(max_arguments) + " arguments");
   }
   std::vector<bytecode::Module> modules = codegen::load(files, options);
+  // One statement a line already: no preprocessing, no std.ch to read.
   const codegen::Source error_system[] = {
       {std::string(error_system_file), std::string(error_system_source)}};
-  for (bytecode::Module& module : codegen::load(error_system)) modules.push_back(std::move(module));
+  codegen::LoadOptions plain;
+  plain.preprocess = false;
+  plain.standard_header = false;
+  for (bytecode::Module& module : codegen::load(error_system, plain)) {
+    modules.push_back(std::move(module));
+  }
   // Called by name from the routine before it, so never file-wide only.
   bytecode::Function& start = modules.front().functions.front();
   start.is_static = false;
