@@ -72,6 +72,18 @@ TEST(Command, ScriptErrorsStopWithTheirPosition) {
   }
 }
 
+// OUTSTD writes among the `?` lines on standard output, OUTERR to
+// standard error, both as UTF-8.
+TEST(Command, OutstdAndOuterrReachTheStandardStreams) {
+  const CommandResult result = run_textvid(
+      {"run", "--headless", "--dump", "none", "-"},
+      "? \"one\"\nOUTSTD(\" two\", CHR(10))\nOUTERR(\"caf\" + CHR(130), 3, CHR(10))\n? \"four\"\n");
+  EXPECT_EQ(result.status, 0);
+  // The line feed ends the line; `?` starts the next, as its lines go.
+  EXPECT_EQ(result.out, "one two \nfour\n");
+  EXPECT_EQ(result.err, "caf\u00e9          3 \n");
+}
+
 TEST(Command, CheckLoadsWithoutRunning) {
   const CommandResult fine = run_textvid({"check", "-"}, "? 1 / 0\nSHOW(0, 0, \"x\", 7)\n");
   EXPECT_EQ(fine.status, 0);

@@ -16,3 +16,5 @@ h := FOPEN("/dev/null", FO_READWRITE)
 ? FERASE("/nonexistent/files.prg"), FERROR(), FRENAME("/nonexistent/a", "/nonexistent/b")
 ? VERSION(), OS(), GETENV("TEXTVID_NO_SUCH_VARIABLE") == ""
 ? 7 / 0, 7 % 0, "the run goes on"
+OUTSTD(" and on", CHR(10), "OUTSTD", 2, .T., CHR(10))
+?? "the last line"
