@@ -57,7 +57,11 @@ void doserror(Run& run, Args& args) {
 // level below 0 or past the outermost. A level not a number counts as 0.
 bool caller_at(Run& run, const Item& level, Run::Caller& caller) {
   const std::int64_t n = level.is_number() ? whole(level) : 0;
-  return n >= 0 && n <= UINT32_MAX && run.caller(static_cast<std::uint32_t>(n), caller);
+  // A routine named in parentheses is the host's own, never the script's
+  // (the start routine that calls the main procedure, a file's statics'
+  // first values): it counts as past the outermost.
+  return n >= 0 && n <= UINT32_MAX && run.caller(static_cast<std::uint32_t>(n), caller) &&
+         !caller.name.starts_with('(');
 }
 
 // PROCNAME([nLevel]): the routine's name, "" past the outermost.

@@ -92,6 +92,14 @@ TEST_F(ProgramTest, FilesAreLinkedAndTheFirstFileStarts) {
   });
   EXPECT_EQ(lines, (Lines{"        42 LIB_NAME", "lib's own statements"}));
 
+  // The routine that starts the program is none of its own: the main
+  // procedure is the outermost PROCNAME sees, with arguments or without.
+  for (const auto& arguments : {std::vector<std::string>{"x"}, std::vector<std::string>{}}) {
+    console.lines.clear();
+    EXPECT_EQ(run_text("? PROCNAME(0), \"[\" + PROCNAME(1) + \"]\", PROCLINE(1)\n", arguments),
+              (Lines{"MAIN []          0"}));
+  }
+
   // Without statements first, the first routine starts, whatever it is called.
   console.lines.clear();
   EXPECT_EQ(run_text("PROCEDURE Begin\n? \"begin\", Helper()\n"
