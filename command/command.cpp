@@ -8,6 +8,7 @@
 #include "file_error.hpp"
 #include "output_file.hpp"
 #include "script_file.hpp"
+#include "script_list.hpp"
 #include "session.hpp"
 #include "version.hpp"
 
@@ -51,15 +52,21 @@ int run(const Options& options) {
   switch (options.action) {
     case Action::help: std::fputs(help_text().c_str(), stdout); return 0;
     case Action::version: std::printf("textvid %s\n", version); return 0;
-    case Action::demo: return run_session(options, "demo.prg", std::string(demo_script()));
+    case Action::demo: return run_session(options, {{"demo.prg", std::string(demo_script())}});
     case Action::check:
     case Action::run: break;
   }
-  const ScriptFile script = read_script(options.script_path, options.max_script_bytes);
-  const std::string name = display_name(options.script_path);
-  if (options.action == Action::check) return check_script(options, name, script.bytes);
-  refuse_to_overwrite(options, script.id);
-  return run_session(options, name, script.bytes);
+  // --max-script-size bounds each file and all of them together.
+  std::uint64_t budget = options.max_script_bytes;
+  std::vector<codegen::Source> sources;
+  for (const std::string& path : script_files(options.script_paths)) {
+    ScriptFile script = read_script(path, budget);
+    budget -= script.bytes.size();
+    if (options.action == Action::run) refuse_to_overwrite(options, script.id);
+    sources.push_back({display_name(path), std::move(script.bytes)});
+  }
+  if (options.action == Action::check) return check_script(options, sources);
+  return run_session(options, sources);
 }
 
 }  // namespace

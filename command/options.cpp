@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/screen_geometry.hpp"
+#include "program/program.hpp"
 
 namespace textvid::command {
 
@@ -117,7 +118,9 @@ class Parser {
     bool options_ended = false;
     for (next_ = 1; next_ < arguments_.size(); ++next_) {
       const std::string& argument = arguments_[next_];
-      if (!options_ended && argument == "--") {
+      if (options_ended) {
+        options_.arguments.push_back(argument);
+      } else if (argument == "--") {
         options_ended = true;
       } else if (!options_ended && (argument == "--help" || argument == "-h")) {
         return Options{};  // help, whatever came with it
@@ -131,11 +134,17 @@ class Parser {
       }
     }
     const bool wants_script = options_.action != Action::demo;
-    if (wants_script && operands.size() != 1) {
-      throw UsageError(std::string(first) + " takes one SCRIPT");
+    if (wants_script && operands.empty()) {
+      throw UsageError(std::string(first) + " takes a SCRIPT");
     }
     if (!wants_script && !operands.empty()) throw UsageError("demo takes no SCRIPT");
-    if (wants_script) options_.script_path = operands[0];
+    if (!wants_script && !options_.arguments.empty()) {
+      throw UsageError("demo takes no words after --");
+    }
+    if (options_.arguments.size() > program::max_arguments) {
+      throw UsageError("more than " + std::to_string(program::max_arguments) + " words after --");
+    }
+    options_.script_paths = std::move(operands);
     if (options_.dump == DumpFormat::png && !options_.output_path) {
       throw UsageError("--dump png needs --output FILE");
     }
@@ -260,11 +269,18 @@ Options parse_options(const std::vector<std::string>& arguments) { return Parser
 
 std::string help_text() {
   return R"(usage:
-  textvid run [options] SCRIPT   run SCRIPT (- for standard input)
+  textvid run [options] SCRIPT... [-- WORD...]
+                                 run SCRIPT (- for standard input), its
+                                 first routine started with each WORD as a
+                                 string parameter
   textvid demo [options]         run the built-in demonstration
-  textvid check [--encoding E] [--max-script-size N] SCRIPT
+  textvid check [--encoding E] [--max-script-size N] SCRIPT...
                                  load SCRIPT only and report its errors;
                                  warn of calls no file defines
+  A SCRIPT may be several: files, compiled each on its own and linked, the
+  first the main one; a FOLDER, its *.prg files in name order; or @FILE,
+  the names FILE lists one a line (relative to FILE's folder, .prg when
+  without an extension, * or ; starting a comment line), as a .clp script
   textvid test [options] [PATH...]
                                  run each NAME.prg under PATH (default .)
                                  headless, each in a process of its own, with

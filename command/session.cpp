@@ -20,11 +20,10 @@
 namespace textvid::command {
 namespace {
 
-program::Program load(const Options& options, const std::string& file, const std::string& source) {
+program::Program load(const Options& options, const std::vector<codegen::Source>& sources) {
   codegen::LoadOptions load_options;
   load_options.encoding = options.encoding;
-  const codegen::Source sources[] = {{file, source}};
-  return program::load_program(sources, load_options);
+  return program::load_program(sources, load_options, options.arguments);
 }
 
 vm::Limits limits_of(const Options& options, std::optional<std::uint64_t> max_steps) {
@@ -52,13 +51,13 @@ constexpr std::size_t memory_reserve_bytes = 64 << 20;
 
 }  // namespace
 
-int run_session(const Options& options, const std::string& file, const std::string& source) {
+int run_session(const Options& options, const std::vector<codegen::Source>& sources) {
   const MemoryReserve reserve(memory_reserve_bytes);
   platform::Machine machine;
   set_up(machine, options);
   if (!prepare_dump(options)) return 2;
   try {
-    const program::Program program = load(options, file, source);
+    const program::Program program = load(options, sources);
     // The files are made only once the script has loaded, and replace what
     // is there only when committed.
     const bool live = !options.headless && term::can_run_live();
@@ -169,11 +168,12 @@ int run_session(const Options& options, const std::string& file, const std::stri
   }
 }
 
-int check_script(const Options& options, const std::string& file, const std::string& source) {
+int check_script(const Options& options, const std::vector<codegen::Source>& sources) {
   try {
     // A call of a routine no file defines fails only when reached, as in
     // the original runtime: a warning here, not an error.
-    for (const std::string& name : program::undefined_routines(load(options, file, source))) {
+    const std::string& file = sources.front().name;
+    for (const std::string& name : program::undefined_routines(load(options, sources))) {
       std::fprintf(stderr, "%s: warning: no file defines %s, which is called\n", file.c_str(),
                    name.c_str());
     }

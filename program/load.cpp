@@ -3,6 +3,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "abbreviations.hpp"
 #include "bytecode/code_builder.hpp"
 #include "bytecode/names.hpp"
 #include "charset/cp437.hpp"
@@ -34,14 +35,16 @@ std::string cp437_of(std::string_view word) {
 }
 
 // The VM starts a program at its main module's first function, with no
-// arguments; to give the start procedure the words after `--`, the
-// program starts at a routine of its own that calls it with them.
-bytecode::Module arguments_module(const std::string& start,
-                                  std::span<const std::string> arguments) {
+// arguments. The program starts instead at a routine of its own, which
+// runs ERRORSYS (the default error handler's, or the program's own),
+// then calls the start procedure with the words after `--`.
+bytecode::Module start_module(const std::string& start, std::span<const std::string> arguments) {
   bytecode::Module module;
   module.files.emplace_back(arguments_file);
   bytecode::CodeBuilder code(module, std::string(arguments_routine), 0, 0);
   code.at(1, 1);
+  code.call(std::string(error_system_routine), 0);
+  code.emit(bytecode::Op::POP);
   for (const std::string& word : arguments) {
     const std::string bytes = cp437_of(word);
     if (bytes.size() > vm::max_string_length) {
@@ -66,12 +69,20 @@ Program load_program(std::span<const codegen::Source> files, const codegen::Load
     throw std::invalid_argument("more than " + std::to_string(max_arguments) + " arguments");
   }
   std::vector<bytecode::Module> modules = codegen::load(files, options);
-  if (!arguments.empty()) {
-    // Called by name from the routine before it, so never file-wide only.
-    bytecode::Function& start = modules.front().functions.front();
-    start.is_static = false;
-    modules.insert(modules.begin(), arguments_module(start.name, arguments));
+  // One statement a line already: no preprocessing, no std.ch to read.
+  const codegen::Source error_system[] = {
+      {std::string(error_system_file), std::string(error_system_source)}};
+  codegen::LoadOptions plain;
+  plain.preprocess = false;
+  plain.standard_header = false;
+  for (bytecode::Module& module : codegen::load(error_system, plain)) {
+    modules.push_back(std::move(module));
   }
+  // Called by name from the routine before it, so never file-wide only.
+  bytecode::Function& start = modules.front().functions.front();
+  start.is_static = false;
+  bytecode::Module first = start_module(start.name, arguments);
+  modules.insert(modules.begin(), std::move(first));
   std::vector<vm::NativeEntry> table(natives().begin(), natives().end());
   for (const vm::NativeEntry& entry : overrides) {
     const std::string name = bytecode::significant_name(entry.name);
@@ -82,6 +93,7 @@ Program load_program(std::span<const codegen::Source> files, const codegen::Load
     else table.push_back(entry);
   }
   bytecode::Program linked = vm::link(std::move(modules), table);
+  resolve_abbreviations(linked, table);
   return {std::move(linked), std::move(table)};
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "codegen/macro.hpp"
@@ -21,8 +22,24 @@ class Macros final : public vm::MacroCompiler {
 
 // The error's text without the call from the arguments' routine, the
 // outermost, which the person who wrote the program never wrote.
+// An error the default error handler ended the run at is placed at the
+// statement that raised it: the first call the handler's block came
+// through, without the routine's name.
 RunError run_error(const vm::RunError& error) {
   std::string text = error.what();
+  if (text.starts_with(std::string(error_system_file) + ":")) {
+    const std::string message = ": error: " + error.message();
+    const std::string call = "\n  called from ";
+    const std::size_t first = text.find(call);
+    if (first != std::string::npos) {
+      const std::size_t start = first + call.size();
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      const std::size_t in = text.rfind(" in ", end);
+      if (in != std::string::npos && in > start) {
+        text = text.substr(start, in - start) + message + text.substr(end);
+      }
+    }
+  }
   const std::string last = "\n  called from " + std::string(arguments_file) + ":1:1 in " +
                            std::string(arguments_routine);
   if (text.ends_with(last)) text.resize(text.size() - last.size());

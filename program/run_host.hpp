@@ -44,6 +44,14 @@ class RunHost final : public runtime::Context {
 
   BindingScratch& scratch() { return scratch_; }
 
+  // OUTSTD joins the `?` lines' stream as `??` does, a line feed ending
+  // the line (a carriage return dropped; a `?` after it starts the next
+  // line, with no empty one between as on a terminal); OUTERR goes to
+  // standard error.
+  // Both as UTF-8, as the console shows them (standard_streams.cpp).
+  void write_standard_output(std::string_view bytes) override;
+  void write_standard_error(std::string_view bytes) override;
+
  private:
   binding::Console& console_;
   std::string line_;

@@ -1,6 +1,6 @@
-// The routine a program given arguments starts at (load.cpp), which calls
-// the start procedure with them; run.cpp leaves it out of the calls an
-// error lists, as it is no part of the program.
+// The routine a program starts at (load.cpp), which calls the start
+// procedure with the words after `--`; run.cpp leaves it out of the calls
+// an error lists, as it is no part of the program.
 #pragma once
 
 #include <string_view>
@@ -9,5 +9,19 @@ namespace textvid::program {
 
 inline constexpr std::string_view arguments_file = "<command line>";
 inline constexpr std::string_view arguments_routine = "(ARGUMENTS)";
+
+// The run's default error handler, as Clipper's standard ErrorSys: a file
+// linked after the program's own, whose ERRORSYS procedure the start
+// routine runs first; it makes the first error block hand an error to
+// __DEFERROR (runtime/), which gives Zero divide 0 and ends the run at
+// any other error. A program that defines its own ERRORSYS replaces it,
+// as in Clipper. run.cpp reports an error the handler ends the run at
+// from the statement that raised it, leaving the block's own line out.
+inline constexpr std::string_view error_system_file = "<error system>";
+inline constexpr std::string_view error_system_routine = "ERRORSYS";
+inline constexpr std::string_view error_system_source =
+    "PROCEDURE ErrorSys\n"
+    "ERRORBLOCK({|e| __DefError(e)})\n"
+    "RETURN\n";
 
 }  // namespace textvid::program

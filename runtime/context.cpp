@@ -1,6 +1,7 @@
 #include "runtime/context.hpp"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 
@@ -47,6 +48,15 @@ void Context::set_settings(vm::Run& run, const values::Settings& settings) {
   settings_ = settings;
   run.exact = settings.exact;
   run.decimals = static_cast<std::uint8_t>(settings.decimals);
+}
+
+void Context::write_standard_output(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+void Context::write_standard_error(std::string_view bytes) {
+  std::fflush(stdout);  // what the script wrote before comes first
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
 }
 
 void install(vm::Run& run, Context& context) {

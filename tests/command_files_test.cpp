@@ -51,14 +51,86 @@ void expect_refused(const CommandResult& result, const std::string& error,
   EXPECT_EQ(result.out, "") << what;
 }
 
+// A program of several files: named one by one, as a folder's .prg files
+// in name order, or listed in an @FILE as the original compiler's .clp
+// script lists them; the first is the main file, and the words after
+// `--` are its start procedure's parameters.
+TEST_F(CommandFiles, SeveralFilesAFolderOrAListMakeOneProgram) {
+  const std::string main = put("main.prg", "PROCEDURE Main(a, b)\n? Lib(), PCOUNT(), a, b\n");
+  const std::string lib = put("lib.prg", "FUNCTION Lib\nRETURN \"lib\"\n");
+  fs::create_directories(folder_ / "app" / "sub");
+  put("app/b_lib.PRG", "FUNCTION Lib\nRETURN \"folder\"\n");
+  put("app/a_main.prg", "? Lib()\n");
+  put("app/notes.txt", "not a program\n");
+  put("app/sub/c.prg", "this is never read (\n");
+  // Relative to the list's folder, .prg added, comments and blanks skipped,
+  // a nested list, a file named twice loaded once.
+  put("app/sub/program.clp", "* the program\r\n ../../main \r\n\n; a comment\n@more.clp\n");
+  put("app/sub/more.clp", "../../lib.prg\n../../main.prg\n");
+  const std::string list = "@" + path("app/sub/program.clp");
+
+  const struct {
+    Args operands;
+    std::string out;
+  } cases[] = {
+      {{main, lib}, "lib          0 NIL NIL\n"},
+      {{main, lib, "--", "one", "two words"}, "lib          2 one two words\n"},
+      {{main, lib, "--", "--dump", "-x"}, "lib          2 --dump -x\n"},
+      {{path("app")}, "folder\n"},
+      {{list, "--", "w"}, "lib          1 w NIL\n"},
+  };
+  for (const auto& c : cases) {
+    Args arguments = {"run", "--headless", "--dump", "none"};
+    arguments.insert(arguments.end(), c.operands.begin(), c.operands.end());
+    const CommandResult result = run_textvid(arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, c.out) << c.operands.front();
+    EXPECT_EQ(result.err, "");
+  }
+  // check takes the same forms, and warns only of what no file defines.
+  const CommandResult alone = run_textvid({"check", main});
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_EQ(alone.err, main + ": warning: no file defines LIB, which is called\n");
+  const CommandResult both = run_textvid({"check", list});
+  EXPECT_EQ(both.status, 0);
+  EXPECT_EQ(both.err, "");
+}
+
+TEST_F(CommandFiles, ListsAndFoldersThatCannotBeReadAreRefused) {
+  put("self.clp", "@self.clp\n");
+  put("missing.clp", "there\n");
+  std::string many;
+  for (int i = 0; i <= 2000; ++i) many += "m" + std::to_string(i) + "\n";
+  put("many.clp", many);
+  put("huge.clp", std::string(256 * 1024 + 1, '\n'));
+  const struct {
+    Args arguments;
+    std::string error;
+  } cases[] = {
+      {{"run", "@" + path("none.clp")},
+       "cannot read " + path("none.clp") + ": No such file or directory"},
+      {{"check", "@" + path("missing.clp")},
+       "cannot read " + path("there.prg") + ": No such file or directory"},
+      {{"run", "@" + path("self.clp")}, "@" + path("self.clp") + ": lists nested more than 8 deep"},
+      {{"run", "@" + path("many.clp")}, path("m2000.prg") + ": more than 2000 files to load"},
+      {{"run", "@" + path("huge.clp")}, path("huge.clp") + ": a list longer than 262144 bytes"},
+      {{"run", "@"}, "@ needs a FILE listing the files to load"},
+  };
+  for (const auto& c : cases) {
+    expect_refused(run_textvid(c.arguments), c.error, c.arguments.back());
+  }
+}
+
 TEST_F(CommandFiles, ScriptsThatCannotBeReadAreRefused) {
   const std::string nine = put("nine.prg", "? 123456\n");
+  const std::string empty = (folder_ / "empty").string();
+  fs::create_directory(empty);
   const struct {
     Args arguments;
     std::string input;
     std::string error;
   } cases[] = {
-      {{"run", folder_.string()}, "", "cannot read " + folder_.string() + ": Is a directory"},
+      {{"run", empty}, "", empty + ": a folder with no .prg file"},
       {{"run", "/proc/self/mem"}, "", "cannot read /proc/self/mem: Input/output error"},
       {{"run", "--max-script-size", "8", nine},
        "",
@@ -131,7 +203,7 @@ TEST_F(CommandFiles, OutputAndTraceAreReplacedOnlyByACompleteRun) {
   EXPECT_EQ(read_file(trace), "old trace");
 
   // A run that stops at an error has no dump; its trace shows the calls up to the error.
-  EXPECT_EQ(run_textvid(files, "MOUSEFACE()\n? 1 / 0\n").status, 1);
+  EXPECT_EQ(run_textvid(files, "MOUSEFACE()\n? 1 / \"a\"\n").status, 1);
   EXPECT_EQ(read_file(output), "old dump");
   EXPECT_EQ(read_file(trace), "INT 33h AX=0000h\n");
 

@@ -37,9 +37,9 @@ TEST(Command, ScriptErrorsStopWithTheirPosition) {
       {"a := {}\nDO WHILE .T.\n  AADD(a, SPACE(60000))\nENDDO\n",
        {"--max-memory", "2M"},
        "3:11: error: out of memory: 60065 bytes more would pass the run's budget of 2 MiB"},
-      {"? F()\nFUNCTION F()\nRETURN 1 / 0\n",
+      {"? F()\nFUNCTION F()\nRETURN 1 / {}\n",
        {},
-       "3:10: error: Zero divide: /\n  called from <stdin>:1:3 in <STDIN>"},
+       "3:10: error: Argument error: /\n  called from <stdin>:1:3 in <STDIN>"},
       {"x := \"abc\n", {}, "1:6: error: string without its closing \""},
       {"EXIT\n", {}, "1:1: error: EXIT outside a loop"},
       {"? 1\nENDIF\n", {}, "2:1: error: ENDIF without IF"},
@@ -47,7 +47,7 @@ TEST(Command, ScriptErrorsStopWithTheirPosition) {
       {"FOR i := 1 TO 2\n", {}, "1:1: error: FOR without NEXT"},
       {"IF 1\nENDIF\n", {}, "1:4: error: Argument error: conditional"},
       {"? LEN(5)\n", {}, "1:3: error: Argument error: LEN"},
-      {"? 1 / 0\n", {}, "1:5: error: Zero divide: /"},
+      {"? 1 / {}\n", {}, "1:5: error: Argument error: /"},
       {"? \"a\" < 1\n", {}, "1:7: error: Argument error: <"},
       {"? SPACE(70000)\n", {}, "1:3: error: String overflow: SPACE"},
       {"? .X.\n", {}, "1:1: error: unexpected character '?'"},
@@ -70,6 +70,18 @@ TEST(Command, ScriptErrorsStopWithTheirPosition) {
     EXPECT_EQ(result.err, "<stdin>:" + c.error + "\n") << c.script;
     EXPECT_EQ(result.out, "") << "no dump after an error: " << c.script;
   }
+}
+
+// OUTSTD writes among the `?` lines on standard output, OUTERR to
+// standard error, both as UTF-8.
+TEST(Command, OutstdAndOuterrReachTheStandardStreams) {
+  const CommandResult result = run_textvid(
+      {"run", "--headless", "--dump", "none", "-"},
+      "? \"one\"\nOUTSTD(\" two\", CHR(10))\nOUTERR(\"caf\" + CHR(130), 3, CHR(10))\n? \"four\"\n");
+  EXPECT_EQ(result.status, 0);
+  // The line feed ends the line; `?` starts the next, as its lines go.
+  EXPECT_EQ(result.out, "one two \nfour\n");
+  EXPECT_EQ(result.err, "caf\u00e9          3 \n");
 }
 
 TEST(Command, CheckLoadsWithoutRunning) {

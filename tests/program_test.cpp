@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -90,6 +91,14 @@ TEST_F(ProgramTest, FilesAreLinkedAndTheFirstFileStarts) {
        "FUNCTION Lib_Name()\nRETURN PROCNAME(0)\n"},
   });
   EXPECT_EQ(lines, (Lines{"        42 LIB_NAME", "lib's own statements"}));
+
+  // The routine that starts the program is none of its own: the main
+  // procedure is the outermost PROCNAME sees, with arguments or without.
+  for (const auto& arguments : {std::vector<std::string>{"x"}, std::vector<std::string>{}}) {
+    console.lines.clear();
+    EXPECT_EQ(run_text("? PROCNAME(0), \"[\" + PROCNAME(1) + \"]\", PROCLINE(1)\n", arguments),
+              (Lines{"MAIN []          0"}));
+  }
 
   // Without statements first, the first routine starts, whatever it is called.
   console.lines.clear();
@@ -218,6 +227,78 @@ TEST_F(ProgramTest, AnUndefinedFunctionIsAnErrorOnlyWhenReached) {
     EXPECT_EQ(std::string(error.what()), "main.prg:6:1: error: Undefined function: MISSING");
   }
   EXPECT_EQ(console.lines, (Lines{"before", "middle"}));
+}
+
+// A built-in function is called by its first four letters or more, and
+// any name by its first ten; the files' own routines and full names come
+// first, and letters that begin two built-ins call neither.
+TEST_F(ProgramTest, BuiltInsAnswerToAbbreviationsOfTheirNames) {
+  struct Case {
+    const char* text;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"? SUBS(\"hello\", 2, 3), Tran(5, \"999\"), \"[\" + spac(2) + \"]\", EMPT(\"\")\n",
+       {"ell   5 [  ] .T."}},
+      {"? SUBST(\"hello\", 4), REPLICAT(\"ab\", 2), TRANSFORM(1, \"9\")\n", {"lo abab 1"}},
+      {"? ABCDEFGHIJ(), abcdefghijXYZ()\nFUNCTION ABCDEFGHIJK\nRETURN 7\n",
+       {"         7          7"}},
+      {"? SUBS(\"hello\", 2)\nFUNCTION Subs(c, n)\nRETURN \"own\"\n", {"own"}},
+  };
+  for (const Case& c : cases) {
+    console.lines.clear();
+    EXPECT_EQ(run_text(c.text), c.lines) << c.text;
+  }
+  const Program program = load_program(std::vector<codegen::Source>{
+      {"main.prg", "IF .F.\n? SUB(\"a\", 1), PROC(), MEMO(\"a\"), SUBSTRX(\"a\", 1)\nENDIF\n"}});
+  EXPECT_EQ(undefined_routines(program), (Lines{"SUB", "PROC", "MEMO", "SUBSTRX"}));
+}
+
+// The first error block is Clipper's standard ErrorSys: a division by
+// zero gives 0, any other error ends the run where it was raised; a
+// handler of the program's own can pass errors on to it, and a program's
+// own ERRORSYS replaces it.
+TEST_F(ProgramTest, TheDefaultErrorHandlerGivesZeroForADivisionByZero) {
+  EXPECT_EQ(run_text("? 1/0, 7 % 0, VALTYPE(ERRORBLOCK())\n"), (Lines{"         0          0 B"}));
+
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"x := 1\n? x + \"a\"\n", "main.prg:2:5: error: Argument error: +"},
+      // Passed on by a handler of the program's own, from a routine: the
+      // run ends at the handler's EVAL, the error's statement one call out.
+      {"LOCAL old := ERRORBLOCK({|e| IIF(e:genCode == 1, -1, EVAL(old, e))})\n"
+       "? 1 + \"a\", 1/0\nTwo()\nPROCEDURE Two\nNoSuch()\n",
+       "main.prg:1:54: error: Undefined function: NOSUCH\n  called from main.prg:5:1 in TWO\n"
+       "  called from main.prg:3:1 in MAIN"},
+      // The program's own ERRORSYS installs nothing: no default.
+      {"? 1/0\nPROCEDURE ErrorSys\nRETURN\n", "main.prg:1:4: error: Zero divide: /"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run_error(c.text), c.error) << c.text;
+  // A run that defaulted its error goes on; one that did not, stops there.
+  console.lines.clear();
+  EXPECT_EQ(run_error("? 1/0\n? 2 + NIL\n? \"after\"\n"), "main.prg:2:5: error: Argument error: +");
+  EXPECT_EQ(console.lines, (Lines{"         0"}));
+}
+
+// FREAD fills the variable passed by reference, and only it; OUTSTD
+// writes into the `?` lines' stream, a line feed ending a line.
+TEST_F(ProgramTest, FreadFillsItsReferenceAndOutstdJoinsTheLines) {
+  char folder[] = "/tmp/textvid-program-files-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/data.txt";
+  const std::string text =
+      "LOCAL h := FCREATE(\"" + file +
+      "\"), kept := \"....\", buffer := \"....\"\n"
+      "FWRITE(h, \"abcdef\")\nFSEEK(h, 1)\n"
+      "? FREAD(h, kept, 2), kept, FREAD(h, @buffer, 9), buffer, FCLOSE(h)\n"
+      "OUTSTD(\" more\", 1)\nOUTSTD(CHR(13) + CHR(10) + \"next\" + CHR(10) + CHR(10))\n"
+      "?? \"last\"\n";
+  EXPECT_EQ(run_text(text),
+            (Lines{"         2 ....          3 def. .T. more          1", "next", "", "last"}));
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(ProgramTest, SavescrFillsTheVariablesStringAndRestscrPutsItBack) {

@@ -208,9 +208,9 @@ TEST_F(Recording, LiveRunIsRecordedAsItWasDrawn) {
 
 TEST_F(Recording, AScriptErrorKeepsTheRunAndAnUnwritableFileIsRefused) {
   CommandResult run = run_textvid({"run", "--headless", "--record", path("error.cast"), "-"},
-                                  "SHOW(0, 0, \"before\", 7)\nk := INKEY()\n? 1 / 0\n");
+                                  "SHOW(0, 0, \"before\", 7)\nk := INKEY()\n? 1 / {}\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "<stdin>:3:5: error: Zero divide: /\n");
+  EXPECT_EQ(run.err, "<stdin>:3:5: error: Argument error: /\n");
   EXPECT_EQ(played_back(path("error.cast")).at(0), "before");
 
   run = run_textvid({"demo", "--headless", "--record", "/nonexistent/textvid/x.cast"});

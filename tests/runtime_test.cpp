@@ -5,9 +5,14 @@
 // array limits.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1022,6 +1027,198 @@ POP
   EXPECT_EQ(
       harness.notes,
       (std::vector<std::string>{"N 2 10,0 | C F | N 9 10,0 | C MAIN | N 4 10,0 | C  | N 0 10,0"}));
+}
+
+// The file functions work in a folder of their own, the current one while
+// a test runs; names are relative to it, as a script's are.
+class RuntimeFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    before_ = std::filesystem::current_path();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("textvid-runtime-files-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(before_);
+    std::filesystem::remove_all(folder_);
+  }
+  static std::string read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  // The descriptors the process holds.
+  static std::size_t open_descriptors() {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                      std::filesystem::directory_iterator()));
+  }
+
+  std::filesystem::path before_, folder_;
+};
+
+TEST_F(RuntimeFiles, HandlesReadWriteSeekAndCloseAsDosGaveThem) {
+  check({
+      {"FCREATE", {C("a.txt")}, "N 5 10,0"},
+      {"FERROR", {}, "N 0 10,0"},
+      {"FWRITE", {N(5), C("hello world")}, "N 11 10,0"},
+      {"FWRITE", {N(5), C("!?"), N(1)}, "N 1 10,0"},
+      {"FSEEK", {N(5), N(6)}, "N 6 10,0"},
+      {"FREADSTR", {N(5), N(20)}, "C world!"},
+      {"FSEEK", {N(5), N(-2), N(2)}, "N 10 10,0"},
+      {"FSEEK", {N(5), N(-100)}, "N 10 10,0"},  // before the start: it stays
+      {"FSEEK", {N(5), N(0), N(1)}, "N 10 10,0"},
+      {"FCLOSE", {N(5)}, "L .T."},
+      {"FCLOSE", {N(5)}, "L .F."},
+      {"FERROR", {}, "N 6 10,0"},  // invalid handle
+      {"FOPEN", {C("missing.txt")}, "N -1 10,0"},
+      {"FERROR", {}, "N 2 10,0"},  // file not found
+      {"FOPEN", {C("no/such/folder.txt")}, "N -1 10,0"},
+      {"FERROR", {}, "N 3 10,0"},        // path not found
+      {"FOPEN", {C(".")}, "N -1 10,0"},  // a folder is no file
+      {"FERROR", {}, "N 5 10,0"},
+      {"FOPEN", {C("a.txt"), N(2)}, "N 5 10,0"},
+      {"FREADSTR", {N(5), N(5)}, "C hello"},
+      {"FWRITE", {N(5), C(std::string("ab\0cd", 5))}, "N 5 10,0"},
+      {"FSEEK", {N(5), N(5)}, "N 5 10,0"},
+      {"FREADSTR", {N(5), N(9)}, "C ab"},  // stops before CHR(0)
+      {"FCLOSE", {N(5)}, "L .T."},
+      {"FOPEN", {C("a.txt"), N(0)}, "N 5 10,0"},
+      {"FWRITE", {N(5), C("x")}, "N 0 10,0"},  // opened for reading only
+      {"FERROR", {}, "N 5 10,0"},
+      {"FCLOSE", {N(5)}, "L .T."},
+      // Wrong arguments give the failure result, never an error.
+      {"FOPEN", {N(1)}, "N -1 10,0"},
+      {"FCREATE", {}, "N -1 10,0"},
+      {"FREADSTR", {C("5"), N(1)}, "C "},
+      {"FERROR", {}, "N 6 10,0"},
+      {"FWRITE", {N(4.5), C("x")}, "N 0 10,0"},
+      {"FSEEK", {N(99), N(0)}, "N 0 10,0"},
+      {"FCLOSE", {C("5")}, "L .F."},
+      {"FERASE", {N(1)}, "N -1 10,0"},
+      {"FRENAME", {C("a.txt")}, "N -1 10,0"},
+  });
+  EXPECT_EQ(read("a.txt"), std::string("helloab\0cdd!", 12));
+}
+
+TEST_F(RuntimeFiles, NamesMemosAndListings) {
+  write("a.txt", "12345");
+  std::filesystem::create_directory("sub");
+  write("sub/c.prg", "");
+  write(".hidden", "");
+  write("big.txt", std::string(70000, 'x'));
+  check({
+      {"FILE", {C("a.txt")}, "L .T."},
+      {"FILE", {C("A.*")}, "L .T."},  // a pattern matches in any case
+      {"FILE", {C("sub/*.PRG")}, "L .T."},
+      {"FILE", {C("b*")}, "L .T."},
+      {"FILE", {C("z*")}, "L .F."},
+      {"FILE", {C("sub")}, "L .F."},  // a folder is no file
+      {"FILE", {N(1)}, "L .F."},
+      {"MEMOWRIT", {C("m.txt"), C("memo\r\n")}, "L .T."},
+      {"MEMOREAD", {C("m.txt")}, "C memo\r\n"},
+      {"MEMOREAD", {C("missing")}, "C "},
+      {"FERROR", {}, "N 2 10,0"},
+      {"MEMOREAD", {C("sub")}, "C "},
+      {"MEMOWRIT", {C("sub"), C("x")}, "L .F."},  // a folder is never replaced
+      {"MEMOWRIT", {C("m.txt")}, "L .F."},
+      {"FRENAME", {C("m.txt"), C("a.txt")}, "N -1 10,0"},  // taken: never replaced
+      {"FERROR", {}, "N 5 10,0"},
+      {"FRENAME", {C("m.txt"), C("n.txt")}, "N 0 10,0"},
+      {"FERASE", {C("n.txt")}, "N 0 10,0"},
+      {"FERASE", {C("n.txt")}, "N -1 10,0"},
+      {"FERROR", {}, "N 2 10,0"},
+      {"ADIR", {C("*.txt")}, "N 2 10,0"},
+      {"ADIR", {C("*.*"), V(), V(), V(), V(), of(V::Kind::array)}, "N 4 10,0"},
+      {"ADIR", {C("*.*")}, "N 2 10,0"},  // no folders or hidden names without attributes
+      {"ADIR", {C("*.zzz")}, "N 0 10,0"},
+      {"ADIR", {C("*.txt"), A({N(0)}), A({N(0), N(0), N(0)})}, "N 2 10,0"},
+      {"DIRECTORY", {C("nothing*")}, "{}"},
+      {"DIRECTORY", {C("no/such/*.*")}, "{}"},
+  });
+  // MEMOREAD stops at a string's length; no temporary file stays behind.
+  FixedClock clock;
+  Harness harness(clock);
+  EXPECT_EQ(run_inside(harness, "", 0,
+                       [&](vm::Run& run, auto) {
+                         EXPECT_EQ(
+                             call(run, "MEMOREAD", {run.make_string("big.txt")}).string()->length,
+                             65535u);
+                         const Item listing = call(run, "DIRECTORY", {run.make_string("*.txt")});
+                         ASSERT_EQ(listing.array()->size, 2u);
+                         const Item& row = listing.array()->items[0];
+                         ASSERT_EQ(row.array()->size, 5u);
+                         EXPECT_EQ(describe(row.array()->items[0]), "C a.txt");
+                         EXPECT_EQ(describe(row.array()->items[1]), "N 5 10,0");
+                         EXPECT_EQ(describe(row.array()->items[2]).substr(0, 2), "D ");
+                         EXPECT_EQ(describe(row.array()->items[3]).size(), 10u);  // "C hh:mm:ss"
+                         EXPECT_EQ(describe(row.array()->items[4]), "C ");
+                         const Item folders =
+                             call(run, "DIRECTORY", {run.make_string(""), run.make_string("dh")});
+                         EXPECT_EQ(folders.array()->size, 4u);  // .hidden, a.txt, big.txt, sub
+                         const Item names = run.make_array(1);
+                         call(run, "ADIR", {run.make_string("*.txt"), names});
+                         EXPECT_EQ(describe(names), "{C a.txt}");
+                       }),
+            "");
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    left.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, (std::set<std::string>{".hidden", "a.txt", "big.txt", "sub"}));
+}
+
+// A file is never written through a symbolic link: MEMOWRIT refuses it,
+// as FOPEN and FCREATE do for writing; reading through one is allowed.
+TEST_F(RuntimeFiles, NothingIsWrittenThroughALink) {
+  write("target.txt", "kept");
+  std::filesystem::create_symlink("target.txt", "link.txt");
+  check({
+      {"MEMOWRIT", {C("link.txt"), C("new")}, "L .F."},
+      {"FERROR", {}, "N 5 10,0"},
+      {"FOPEN", {C("link.txt"), N(1)}, "N -1 10,0"},
+      {"FOPEN", {C("link.txt"), N(2)}, "N -1 10,0"},
+      {"FCREATE", {C("link.txt")}, "N -1 10,0"},
+      {"MEMOREAD", {C("link.txt")}, "C kept"},
+      {"FOPEN", {C("link.txt")}, "N 5 10,0"},
+      {"FERASE", {C("link.txt")}, "N 0 10,0"},  // the link goes, not its target
+  });
+  EXPECT_EQ(read("target.txt"), "kept");
+  EXPECT_FALSE(std::filesystem::is_symlink("link.txt"));
+}
+
+// At most 64 files open at once; whatever a run leaves open is closed
+// when its context goes.
+TEST_F(RuntimeFiles, HandlesAreBoundedAndClosedAtTheEnd) {
+  write("a.txt", "a");
+  const std::size_t before = open_descriptors();
+  {
+    FixedClock clock;
+    Harness harness(clock);
+    EXPECT_EQ(
+        run_inside(
+            harness, "", 0,
+            [&](vm::Run& run, auto) {
+              for (int i = 0; i < 64; ++i) {
+                EXPECT_EQ(describe(call(run, "FOPEN", {run.make_string("a.txt")})),
+                          "N " + std::to_string(5 + i) + " 10,0");
+              }
+              EXPECT_EQ(describe(call(run, "FOPEN", {run.make_string("a.txt")})), "N -1 10,0");
+              EXPECT_EQ(describe(call(run, "FERROR", {})), "N 4 10,0");
+              EXPECT_EQ(describe(call(run, "FCREATE", {run.make_string("b.txt")})), "N -1 10,0");
+              // One closed, one more opens, in the slot it left.
+              call(run, "FCLOSE", {Item::integer(9)});
+              EXPECT_EQ(describe(call(run, "FOPEN", {run.make_string("a.txt")})), "N 9 10,0");
+              EXPECT_EQ(open_descriptors(), before + 64);
+            }),
+        "");
+  }
+  EXPECT_EQ(open_descriptors(), before);
 }
 
 }  // namespace

@@ -34,7 +34,11 @@ enum class DumpFormat { text, hex, ansi, screen, png, none };
 
 struct Options {
   Action action = Action::help;
-  std::string script_path;  // run, check; "-" is standard input
+  // run, check: files, folders and @FILE lists as given ("-" is standard
+  // input), the first naming the main file; command/script_list.hpp
+  std::vector<std::string> script_paths;
+  // The words after `--`: the start procedure's parameters, as strings.
+  std::vector<std::string> arguments;
   bool headless = false;
   DumpFormat dump = DumpFormat::text;
   std::optional<std::string> output_path;  // the dump's file; standard output without

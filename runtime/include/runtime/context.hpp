@@ -6,7 +6,9 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
+#include "runtime/host_files.hpp"
 #include "runtime/set.hpp"
 #include "values/date.hpp"
 #include "values/settings.hpp"
@@ -54,6 +56,18 @@ class Context : public vm::Host {
   int dos_error() const { return dos_error_; }
   void set_dos_error(int code) { dos_error_ = code; }
 
+  // FERROR(): the DOS error the last file function met, 0 for none.
+  DosError file_error() const { return file_error_; }
+  void set_file_error(DosError code) { file_error_ = code; }
+  // The files the script holds open; closed when the context goes.
+  FileTable& files() { return files_; }
+
+  // OUTSTD's and OUTERR's bytes (code page 437). By default the process's
+  // standard output and error; a host with a stream of its own for `?`
+  // output sends OUTSTD's there.
+  virtual void write_standard_output(std::string_view bytes);
+  virtual void write_standard_error(std::string_view bytes);
+
   const Clock& clock() const { return *clock_; }
   void set_clock(const Clock& clock) { clock_ = &clock; }
 
@@ -61,6 +75,8 @@ class Context : public vm::Host {
   values::Settings settings_;
   const Clock* clock_;
   int dos_error_ = 0;
+  DosError file_error_ = DosError::none;
+  FileTable files_;
   std::array<KeptSetting, set_count + 1> kept_;  // by number; held ones unused
 };
 

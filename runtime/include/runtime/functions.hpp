@@ -18,7 +18,10 @@ namespace textvid::runtime {
   X(number_functions)               \
   X(date_functions)                 \
   X(array_functions)                \
-  X(error_functions)
+  X(error_functions)                \
+  X(file_functions)                 \
+  X(directory_functions)            \
+  X(environment_functions)
 
 #define TEXTVID_RUNTIME_FAMILY_DECLARE(family) std::span<const vm::NativeEntry> family();
 TEXTVID_RUNTIME_FAMILIES(TEXTVID_RUNTIME_FAMILY_DECLARE)
