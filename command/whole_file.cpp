@@ -6,20 +6,15 @@
 #include <cstdio>
 
 #include "file_error.hpp"
-#include "runtime/host_files.hpp"
+#include "output_file.hpp"
 #include "script_file.hpp"
 
 namespace textvid::command {
 
-// The rule MEMOWRIT keeps too, from the runtime library: one home.
 void replace_file(const std::string& path, const std::string& bytes) {
-  const int error = runtime::replace_whole_file(path, bytes);
-  if (error == ELOOP) {
-    throw FileError("cannot write " + path +
-                    ": it is a symbolic link, which textvid test does not replace");
-  }
-  if (error == EINVAL) throw FileError("cannot write " + path + ": it is not a regular file");
-  if (error != 0) throw file_error("write", path, error);
+  OutputFile file(path, stdout, "standard output", Placement::plain_file_only);
+  file.write(bytes);
+  file.commit();
 }
 
 std::optional<std::string> read_bounded(const std::string& path, std::size_t limit) {

@@ -8,8 +8,7 @@
 
 namespace textvid::command {
 
-// Writes `bytes` to a new file beside `path`, then renames it over `path`,
-// as runtime::replace_whole_file does for MEMOWRIT (the rule's one home).
+// Writes `bytes` to a new file beside `path`, then renames it over `path`.
 // Only a plain file or nothing may be at `path`: a symbolic link, a pipe or
 // a device there is refused, never followed. Throws FileError saying why
 // when it cannot.
