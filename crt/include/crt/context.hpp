@@ -37,8 +37,9 @@ struct ScreenState {
   std::string item_text;                     // an item's text, the buffer reused
   // The displayed page, found through the video BIOS at the first output.
   std::uint8_t* page = nullptr;
-  // What the BIOS was last given: pushed again only when it differs.
-  int bios_row = -1, bios_column = -1, bios_shape = -1;
+  // What the BIOS was last given, pushed again only when it differs; a
+  // run starts on the BIOS's power-on cursor, an underline at (0, 0).
+  int bios_row = 0, bios_column = 0, bios_shape = 1;
 };
 
 class Context : public runtime::Context {
