@@ -9,6 +9,7 @@
 #include "crt/context.hpp"
 #include "crt/functions.hpp"
 #include "platform/pc.hpp"
+#include "printer.hpp"
 #include "runtime/set.hpp"
 #include "screen.hpp"
 #include "values/error.hpp"
@@ -104,7 +105,8 @@ void print(Run& run, Args& args) {
       run.raise(std::move(spec));
       return;
     }
-    console_write(context, text);
+    if (!console_off(context)) console_write(context, text);
+    if (printer_on(context)) printer_text(context, text);
     context.stream_text(text);
   }
   push_cursor(context);
@@ -114,13 +116,14 @@ void qout(Run& run, Args& args) {
   Context& context = context_of(run);
   context.stream_new_line();
   context.screen().line_bytes = 0;
-  console_write(context, "\r\n");
+  if (!console_off(context)) console_write(context, "\r\n");
+  if (printer_on(context)) printer_text(context, "\r\n");
   print(run, args);
 }
 
 void qqout(Run& run, Args& args) { print(run, args); }
 
-// DEVPOS and SETPOS: the cursor to (row, col); a missing one stays.
+// SETPOS: the cursor to (row, col); a missing one stays.
 void set_position(Run& run, Args& args) {
   Context& context = context_of(run);
   ScreenState& screen = context.screen();
@@ -138,10 +141,13 @@ void say(Context& context, std::string_view text, std::uint8_t attribute) {
   push_cursor(context);
 }
 
-// Whether SET DEVICE sends DEVOUT to the printer: no printer is kept,
-// so what it would print goes nowhere.
-bool to_printer(Context& context) {
-  return context.kept(runtime::SetNumber::DEVICE).text == "PRINTER";
+// DEVPOS: the cursor, or with SET DEVICE TO PRINTER the printer's head.
+void devpos(Run& run, Args& args) {
+  Context& context = context_of(run);
+  if (!device_is_printer(context)) return set_position(run, args);
+  const ScreenState& screen = context.screen();
+  printer_move(context, coordinate(args[0], screen.printer_row),
+               coordinate(args[1], screen.printer_column));
 }
 
 // DISPOUT(x, [cColor]) always, and DEVOUT(x, [cColor]) to the screen.
@@ -163,15 +169,20 @@ void display_value(Run& run, Args& args) {
 
 void dispout(Run& run, Args& args) { display_value(run, args); }
 
+// DEVOUT(x, [cColor]): to the screen, or with SET DEVICE TO PRINTER the
+// text alone to the printer.
 void devout(Run& run, Args& args) {
-  if (to_printer(context_of(run))) return;
-  display_value(run, args);
+  Context& context = context_of(run);
+  if (!device_is_printer(context)) return display_value(run, args);
+  std::string& text = context.screen().item_text;
+  text.clear();
+  append_item(text, args[0], context.settings());
+  printer_text(context, text);
 }
 
 // DEVOUTPICT(x, cPicture, [cColor]): the value through TRANSFORM first.
 void devoutpict(Run& run, Args& args) {
   Context& context = context_of(run);
-  if (to_printer(context)) return;
   const Item& value = args[0];
   const std::string_view picture = args[1].is_string() ? args[1].text() : std::string_view{};
   const values::Settings& settings = context.settings();
@@ -197,6 +208,7 @@ void devoutpict(Run& run, Args& args) {
     run.raise(std::move(spec));
     return;
   }
+  if (device_is_printer(context)) return printer_text(context, text);
   say(context, text, clause_attribute(context, args[2]));
 }
 
@@ -218,18 +230,12 @@ void setcursor(Run& run, Args& args) {
 }
 
 constexpr std::array table{
-    vm::NativeEntry{"QOUT", qout},
-    vm::NativeEntry{"QQOUT", qqout},
-    vm::NativeEntry{"DEVPOS", set_position},
-    vm::NativeEntry{"SETPOS", set_position},
-    vm::NativeEntry{"DEVOUT", devout},
-    vm::NativeEntry{"DEVOUTPICT", devoutpict},
-    vm::NativeEntry{"DISPOUT", dispout},
-    vm::NativeEntry{"ROW", row},
-    vm::NativeEntry{"COL", col},
-    vm::NativeEntry{"MAXROW", maxrow},
-    vm::NativeEntry{"MAXCOL", maxcol},
-    vm::NativeEntry{"SETCURSOR", setcursor},
+    vm::NativeEntry{"QOUT", qout},       vm::NativeEntry{"QQOUT", qqout},
+    vm::NativeEntry{"DEVPOS", devpos},   vm::NativeEntry{"SETPOS", set_position},
+    vm::NativeEntry{"DEVOUT", devout},   vm::NativeEntry{"DEVOUTPICT", devoutpict},
+    vm::NativeEntry{"DISPOUT", dispout}, vm::NativeEntry{"ROW", row},
+    vm::NativeEntry{"COL", col},         vm::NativeEntry{"MAXROW", maxrow},
+    vm::NativeEntry{"MAXCOL", maxcol},   vm::NativeEntry{"SETCURSOR", setcursor},
 };
 
 }  // namespace

@@ -40,6 +40,7 @@ class RunHost final : public crt::Context {
       else charset::append_utf8(line_, charset::glyph(byte));
     }
   }
+  void printer_write(std::string_view bytes) override { console_.print_printer(bytes); }
   void end_line() {
     if (!line_open_) return;
     line_open_ = false;

@@ -1,10 +1,11 @@
 // What the runtime's screen keeps between calls: the runtime's cursor
-// (ROW(), COL()), the cursor shape, the colours, the DISPBEGIN depth and
-// the screen SAVE SCREEN keeps. A run's host derives from crt::Context,
+// (ROW(), COL()), the cursor shape, the colours, the DISPBEGIN depth, the
+// screen SAVE SCREEN keeps and the printer's head. A run's host derives from crt::Context,
 // as runtime::Context's hosts do, and may take a copy of what `?` and `??`
 // print (the program's output stream) by overriding the two stream hooks.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -34,7 +35,9 @@ struct ScreenState {
   int display_depth = 0;                     // DISPBEGIN minus DISPEND
   std::string saved_screen;                  // SAVE SCREEN's page
   std::size_t line_bytes = 0;                // of the `?` line being written
-  std::string item_text;                     // an item's text, the buffer reused
+  // The printer's head (PROW(), PCOL()): where the next byte lands.
+  int printer_row = 0, printer_column = 0;
+  std::string item_text;  // an item's text, the buffer reused
   // The displayed page, found through the video BIOS at the first output.
   std::uint8_t* page = nullptr;
   // What the BIOS was last given, pushed again only when it differs; a
@@ -50,6 +53,8 @@ class Context : public runtime::Context {
   // bytes. Nothing by default.
   virtual void stream_new_line() {}
   virtual void stream_text(std::string_view) {}
+  // Bytes for the printer, as they are to be printed. Dropped by default.
+  virtual void printer_write(std::string_view) {}
 
   ScreenState& screen() { return screen_; }
 
@@ -58,7 +63,11 @@ class Context : public runtime::Context {
 };
 
 // The run's context: its host, which must be a crt::Context (the host a
-// program's run installs).
-inline Context& context_of(vm::Run& run) { return static_cast<Context&>(*run.host()); }
+// program's run installs; a debug build checks it). Unchecked otherwise:
+// every output call reaches it.
+inline Context& context_of(vm::Run& run) {
+  assert(dynamic_cast<Context*>(run.host()) != nullptr);
+  return static_cast<Context&>(*run.host());
+}
 
 }  // namespace textvid::crt

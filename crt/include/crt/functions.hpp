@@ -14,7 +14,8 @@ namespace textvid::crt {
 #define TEXTVID_CRT_FAMILIES(X) \
   X(console_functions)          \
   X(color_functions)            \
-  X(drawing_functions)
+  X(drawing_functions)          \
+  X(printer_functions)
 
 #define TEXTVID_CRT_FAMILY_DECLARE(family) std::span<const vm::NativeEntry> family();
 TEXTVID_CRT_FAMILIES(TEXTVID_CRT_FAMILY_DECLARE)
