@@ -209,6 +209,20 @@ TEST_F(CommandFiles, PrinterOutputGoesToItsFile) {
   EXPECT_EQ(result.out.substr(0, stream.size() + screen.size()), stream + screen);
 }
 
+// A program that prints on and on ends at the printer file's bound, with
+// the reason; the file stays as it was.
+TEST_F(CommandFiles, ThePrinterFileIsBounded) {
+  const std::string script = put("p.prg",
+                                 "SET CONSOLE OFF\nSET PRINTER ON\n"
+                                 "FOR i := 1 TO 1200\n  ? REPLICATE(\"x\", 60000)\nNEXT\n");
+  const std::string printed = put("printed", "before");
+  const CommandResult result = run_textvid(
+      {"run", "--headless", "--dump", "none", "--printer", printed, script}, "", "", "/dev/null");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "textvid: the printer file " + printed + " would pass 67108864 bytes\n");
+  EXPECT_EQ(read_file(printed), "before");
+}
+
 TEST_F(CommandFiles, TheTraceIsBounded) {
   const std::string trace = path("trace.txt");
   // MOUSEFACE() writes one line of 17 bytes.
