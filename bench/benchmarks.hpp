@@ -16,5 +16,6 @@ void register_call_floor_benchmarks();
 // module was last started on: the EmulatedPc's, made before them.
 void register_call_path_benchmarks();
 void register_script_benchmarks();
+void register_crt_benchmarks();
 
 }  // namespace textvid::bench

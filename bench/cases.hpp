@@ -18,6 +18,7 @@ inline constexpr std::string_view ncurses_implementation = "ncurses";
 inline constexpr std::string_view lua_implementation = "lua";
 inline constexpr std::string_view direct_call_implementation = "direct call";
 inline constexpr std::string_view call_floor_implementation = "call floor";
+inline constexpr std::string_view runtime_implementation = "runtime";
 
 struct Case {
   std::string_view group;
@@ -46,6 +47,12 @@ inline constexpr Case bracket{"service", "INT 33h hide+show bracket, untraced"};
 // SHOWFORMAT called from a script's loop: the module's row is textvid's
 // own language, timed per call.
 inline constexpr Case script_loop{"call", "SHOWFORMAT from a script loop"};
+// The runtime's screen (crt/) against the module's function that writes
+// the same cells, each called from a script's loop (crt_benchmarks.cpp):
+// `@ 0, 0 SAY` of 80 characters against SHOW, RESTSCREEN of the whole
+// screen against RESTSCR.
+inline constexpr Case crt_say{"crt", "80 chars: @ SAY vs SHOW"};
+inline constexpr Case crt_restore{"crt", "full screen: RESTSCREEN vs RESTSCR"};
 // The interpreter against Lua on the same programs (script_programs.hpp).
 inline constexpr Case script_numeric{"script", "numeric loop"};
 inline constexpr Case script_calls{"script", "user function calls"};

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   register_call_floor_benchmarks();
   register_call_path_benchmarks();
   register_script_benchmarks();
+  register_crt_benchmarks();
 
   const int process_run =
       options.results.empty() ? 1 : next_process_run(read_measurements(options.results));

@@ -31,6 +31,9 @@ void refuse_to_overwrite(const Options& options, const std::optional<FileId>& sc
   if (script && id(options.record_path) == script) {
     throw UsageError("--record " + *options.record_path + " is the script");
   }
+  if (script && id(options.printer_path) == script) {
+    throw UsageError("--printer " + *options.printer_path + " is the script");
+  }
   // Two of the files on one: the one committed last would hold only its own.
   // A file not there yet is the same by its path, one there by its id.
   const auto same = [&](const std::optional<std::string>& a, const std::optional<std::string>& b) {
@@ -46,6 +49,12 @@ void refuse_to_overwrite(const Options& options, const std::optional<FileId>& sc
     throw UsageError("--record and --output name the same file");
   if (same(options.record_path, options.trace_path))
     throw UsageError("--record and --trace name the same file");
+  for (const auto& [other, name] :
+       {std::pair{&options.output_path, "--output"}, std::pair{&options.trace_path, "--trace"},
+        std::pair{&options.record_path, "--record"}}) {
+    if (same(options.printer_path, *other))
+      throw UsageError("--printer and " + std::string(name) + " name the same file");
+  }
 }
 
 int run(const Options& options) {

@@ -228,6 +228,8 @@ class Parser {
       snap_every_key_ = true;
     } else if (name == "--trace") {
       options_.trace_path = value();
+    } else if (name == "--printer") {
+      options_.printer_path = value();
     } else if (name == "--record") {
       options_.record_path = value();
       if (options_.record_path == "-") throw UsageError("--record needs a FILE");
@@ -343,6 +345,9 @@ options of run and demo:
                          1000th answer of 0
   --trace FILE           write one line per BIOS or mouse driver call (- for
                          standard error)
+  --printer FILE         what the program sends to the printer (SET PRINTER
+                         ON, SET DEVICE TO PRINTER, EJECT), as its bytes
+                         (- for standard output); without it, dropped
   --record FILE.cast     record the run for asciinema and web players
                          (asciicast v2): the screen's changes with their
                          times; headless, each key read or wait is half a

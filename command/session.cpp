@@ -11,6 +11,7 @@
 #include "module/module.hpp"
 #include "output_file.hpp"
 #include "platform/machine.hpp"
+#include "printer_file.hpp"
 #include "program/program.hpp"
 #include "recording.hpp"
 #include "temporary_files.hpp"
@@ -74,6 +75,9 @@ int run_session(const Options& options, const std::vector<codegen::Source>& sour
     }
     std::optional<Recording> recording;
     if (options.record_path) recording.emplace(*options.record_path, options.max_record_bytes);
+    std::optional<PrinterFile> printer;
+    if (options.printer_path) printer.emplace(*options.printer_path);
+    PrinterFile* const printing = printer ? &*printer : nullptr;
     machine.trace_to(trace ? &*trace : nullptr);
     module::start_on(machine.pc());
     const TraceFile* const traced = trace ? &*trace : nullptr;
@@ -108,7 +112,8 @@ int run_session(const Options& options, const std::vector<codegen::Source>& sour
         term::run_live(
             machine,
             [&](binding::Console& terminal) {
-              TraceCheckingConsole console(terminal, traced, recorded);
+              TraceCheckingConsole checking(terminal, traced, recorded);
+              PrinterConsole console(checking, printing);
               program::run_program(program, console, limits_of(options, options.max_steps));
               return 0;
             },
@@ -127,7 +132,8 @@ int run_session(const Options& options, const std::vector<codegen::Source>& sour
                                         record();
                                       },
                                   .on_snap = snap});
-        TraceCheckingConsole console(headless, traced, recorded);
+        TraceCheckingConsole checking(headless, traced, recorded);
+        PrinterConsole console(checking, printing);
         try {
           program::run_program(
               program, console,
@@ -145,6 +151,7 @@ int run_session(const Options& options, const std::vector<codegen::Source>& sour
       // The trace and the recording of a run that stopped at an error show
       // it up to the error.
       if (trace) trace->commit();
+      if (printer) printer->commit();
       finish_recording();
       return 1;
     }
@@ -156,6 +163,7 @@ int run_session(const Options& options, const std::vector<codegen::Source>& sour
           dump_bytes(machine.video().displayed_page(), machine.video().mode(), options.dump));
     // The dump's file last: whenever the status is not 0, --output is as it was.
     if (trace) trace->commit();
+    if (printer) printer->commit();
     if (dump) dump->commit();
     return 0;
   } catch (const compiler::CompileError& error) {  // from loading

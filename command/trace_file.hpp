@@ -48,6 +48,7 @@ class TraceCheckingConsole : public binding::Console {
       : inner_(inner), trace_(trace), recording_(recording) {}
 
   void print_line(std::string_view text) override { inner_.print_line(text); }
+  void print_printer(std::string_view bytes) override { inner_.print_printer(bytes); }
   int inkey(binding::KeyWait wait) override {
     check();
     return inner_.inkey(wait);

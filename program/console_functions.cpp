@@ -1,67 +1,12 @@
-// `?`, `??` (QOUT and QQOUT, as the standard header turns them) and INKEY,
-// the console of the run reached through its host, and QUIT.
+// INKEY, the console of the run reached through its host, and QUIT. (`?`
+// and `??` are the screen's, crt/, which hands their text to the host.)
 #include <array>
-#include <cstdint>
-#include <string>
 
-#include "charset/cp437.hpp"
-#include "charset/utf8.hpp"
 #include "natives.hpp"
 #include "run_host.hpp"
-#include "values/date.hpp"
-#include "values/number.hpp"
-#include "vm/errors.hpp"
 
 namespace textvid::program {
 namespace {
-
-// Code page 437 bytes as the console's UTF-8: ASCII as it is, the rest as
-// the PC's glyphs.
-void append_text(std::string& out, std::string_view bytes) {
-  for (const char c : bytes) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 0x7F) out.push_back(c);
-    else charset::append_utf8(out, charset::glyph(byte));
-  }
-}
-
-// A value as `?` shows it: a number in its width, a date as SET DATE has it.
-void append_item(std::string& out, const vm::Item& item, const runtime::Context& context) {
-  switch (item.type()) {
-    case vm::Type::number:
-      out += values::display_number({item.number(), item.width(), item.decimals()},
-                                    context.settings());
-      break;
-    case vm::Type::string:
-    case vm::Type::memo: append_text(out, item.text()); break;
-    case vm::Type::logical: out += item.logical() ? ".T." : ".F."; break;
-    case vm::Type::date: out += values::dtoc(item.day(), context.settings()); break;
-    case vm::Type::nil: out += "NIL"; break;
-    case vm::Type::array: out += "{...}"; break;
-    case vm::Type::block: out += "{||...}"; break;
-    default: out += "Object"; break;
-  }
-}
-
-void print(vm::Run& run, vm::Args& args, std::string& line) {
-  const RunHost& host = host_of(run);
-  for (std::uint32_t i = 0; i < args.count(); ++i) {
-    if (i > 0) line.push_back(' ');
-    append_item(line, args[i], host);
-    if (line.size() > max_print_line) {
-      line.resize(max_print_line);
-      vm::ErrorSpec spec;
-      spec.code = vm::GenCode::STROVERFLOW;
-      spec.description = "'?' line longer than " + std::to_string(max_print_line) + " bytes";
-      spec.operation = "QOUT";
-      run.raise(std::move(spec));
-      return;
-    }
-  }
-}
-
-void qout(vm::Run& run, vm::Args& args) { print(run, args, host_of(run).start_line()); }
-void qqout(vm::Run& run, vm::Args& args) { print(run, args, host_of(run).current_line()); }
 
 // INKEY([seconds]): no argument does not wait, 0 waits for a key, more
 // waits up to that long.
@@ -94,8 +39,6 @@ void quit(vm::Run&, vm::Args&) { throw QuitRequested{}; }
 
 constexpr std::array table{
     vm::NativeEntry{"__QUIT", quit},
-    vm::NativeEntry{"QOUT", qout},
-    vm::NativeEntry{"QQOUT", qqout},
     vm::NativeEntry{"INKEY", inkey},
 };
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "crt/functions.hpp"
 #include "module/functions.hpp"
 #include "program/binding_native.hpp"
 #include "runtime/functions.hpp"
@@ -19,6 +20,7 @@ void add_module_functions(std::vector<vm::NativeEntry>& table, std::index_sequen
 
 std::vector<vm::NativeEntry> make_natives() {
   std::vector<vm::NativeEntry> table = runtime::runtime_functions();
+  for (const vm::NativeEntry& entry : crt::crt_functions()) table.push_back(entry);
   for (const vm::NativeEntry& entry : host_functions()) table.push_back(entry);
   add_module_functions(table, std::make_index_sequence<module::functions.size()>());
   return table;

@@ -1,5 +1,6 @@
 // The natives a program is linked with: the runtime library's, the
-// console's, then the screen module's twelve through the binding adapter.
+// runtime's screen (crt/), the console's, then the screen module's twelve
+// through the binding adapter.
 #pragma once
 
 #include <span>
@@ -8,7 +9,7 @@
 
 namespace textvid::program {
 
-// QOUT, QQOUT, INKEY and __QUIT.
+// INKEY and __QUIT.
 std::span<const vm::NativeEntry> host_functions();
 
 // What __QUIT throws to end the run: no error, and no part of the VM's

@@ -1,40 +1,46 @@
 // What a run of a program keeps besides the VM's own state: the runtime
-// library's context, the console, the `?` line being written and the
-// binding adapter's scratch storage. The run's host, so every native
-// reaches it through the run it is given.
+// library's and the screen's context, the console, the `?` line being
+// written to the output stream and the binding adapter's scratch storage.
+// The run's host, so every native reaches it through the run it is given.
 #pragma once
 
 #include <string>
 
 #include "binding/console.hpp"
 #include "binding_adapter.hpp"
-#include "runtime/context.hpp"
+#include "charset/cp437.hpp"
+#include "charset/utf8.hpp"
+#include "crt/context.hpp"
 #include "vm/run.hpp"
 
 namespace textvid::program {
 
-// A `?` line longer than this is an error, not an ever-growing buffer.
-inline constexpr std::size_t max_print_line = 256 * 1024;
-
-class RunHost final : public runtime::Context {
+class RunHost final : public crt::Context {
  public:
   explicit RunHost(binding::Console& console) : console_(console) {}
 
   void poll() override { console_.poll(); }
   binding::Console& console() { return console_; }
 
-  // QOUT starts a line and QQOUT adds to it; a line goes to the console
-  // when the next one starts, before INKEY reads a key, and at the run's
-  // end, so `??` output joins the line before it.
-  std::string& start_line() {
+  // What `?` and `??` print goes to the screen (crt/) and, as text, to the
+  // console's output stream: QOUT starts a line and QQOUT adds to it; a
+  // line goes to the console when the next one starts, before INKEY reads
+  // a key, and at the run's end, so `??` output joins the line before it.
+  void stream_new_line() override {
     end_line();
     line_open_ = true;
-    return line_;
   }
-  std::string& current_line() {
+  // Code page 437 bytes as the console's UTF-8: ASCII as it is, the rest
+  // as the PC's glyphs.
+  void stream_text(std::string_view bytes) override {
     line_open_ = true;
-    return line_;
+    for (const char c : bytes) {
+      const auto byte = static_cast<std::uint8_t>(c);
+      if (byte < 0x7F) line_.push_back(c);
+      else charset::append_utf8(line_, charset::glyph(byte));
+    }
   }
+  void printer_write(std::string_view bytes) override { console_.print_printer(bytes); }
   void end_line() {
     if (!line_open_) return;
     line_open_ = false;

@@ -162,6 +162,9 @@ void LiveConsole::forget_shift_keys() {
 void LiveConsole::draw() {
   std::optional<CellPosition> cursor;
   if (machine_.mouse().cursor_visible()) cursor = pointer_;
+  const platform::VideoBios::Cursor& text = machine_.video().cursor();
+  terminal_.place_cursor(text.visible() ? std::optional<CellPosition>({text.row, text.column})
+                                        : std::nullopt);
   terminal_.draw(compose_frame(machine_.video().displayed_page(), cursor), machine_.video().mode());
   if (drawn_) drawn_(machine_.video().displayed_page(), machine_.video().mode());
   last_frame_ = Clock::now();

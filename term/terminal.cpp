@@ -277,8 +277,17 @@ void Terminal::draw(const Frame& frame, int mode) {
     mvwaddnstr(stdscr, LINES - 1, 0, small_terminal_notice(LINES, COLS).c_str(), COLS);
     wattr_set(stdscr, A_NORMAL, 0, nullptr);
   }
-  // Where the terminal cannot hide its cursor, it waits in the corner.
-  if (!cursor_hidden_) wmove(stdscr, LINES - 1, COLS - 1);
+  // The text cursor shows where the BIOS has it, when that cell is on the
+  // terminal; else it is hidden, or, where the terminal cannot hide its
+  // cursor, waits in the corner.
+  const bool show =
+      text_cursor_ && text_cursor_->row < shown.rows && text_cursor_->column < shown.columns;
+  if (cursor_hidden_ && show != cursor_shown_) {
+    curs_set(show ? 1 : 0);
+    cursor_shown_ = show;
+  }
+  if (show) wmove(stdscr, text_cursor_->row, text_cursor_->column);
+  else if (!cursor_hidden_) wmove(stdscr, LINES - 1, COLS - 1);
   drawn_ = frame;
   drawn_mode_ = mode;
   wnoutrefresh(stdscr);

@@ -42,6 +42,7 @@ class Terminal final : public TerminalPort {
   // Draws only the cells that changed since the last frame, at the top
   // left, with a notice when the terminal is smaller than the page.
   void draw(const Frame& frame, int mode) override;
+  void place_cursor(std::optional<CellPosition> at) override { text_cursor_ = at; }
   std::string read(std::chrono::milliseconds timeout) override;
   // The run ends by SIGHUP also when the terminal went away.
   SignalOutcome handle_signals() override;
@@ -70,6 +71,8 @@ class Terminal final : public TerminalPort {
   bool linux_console_ = false;
   bool hung_up_ = false;
   bool cursor_hidden_ = false;
+  std::optional<CellPosition> text_cursor_;  // where the BIOS shows it
+  bool cursor_shown_ = false;                // curs_set(1) in effect
   bool repaint_ = true;
   std::optional<Frame> drawn_;
   int drawn_mode_ = -1;

@@ -173,6 +173,9 @@ TEST_F(CommandFiles, FilesTheRunWritesMustNotBeTheScript) {
       {{"--output", path("link.prg")}, "--output " + path("link.prg") + " is the script"},
       {{"--trace", path("hard.prg")}, "--trace " + path("hard.prg") + " is the script"},
       {{"--output", path("o"), "--trace", path("o")}, "--output and --trace name the same file"},
+      {{"--printer", script}, "--printer " + script + " is the script"},
+      {{"--printer", path("o"), "--output", path("o")},
+       "--printer and --output name the same file"},
   };
   for (const auto& c : cases) {
     Args arguments = {"run", "--headless"};
@@ -242,6 +245,54 @@ TEST_F(CommandFiles, ADashIsStandardOutput) {
   EXPECT_TRUE(result.out.starts_with("out  "));
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 25);
   EXPECT_TRUE(names().empty());
+}
+
+// What the program prints reaches --printer as its bytes: `?` while SET
+// PRINTER is on, @ ... SAY through the head's moves while the device is
+// the printer, EJECT's form feed; PROW() and PCOL() follow them.
+TEST_F(CommandFiles, PrinterOutputGoesToItsFile) {
+  const std::string script = put("p.prg",
+                                 "SET PRINTER ON\n"
+                                 "? \"both\"\n"
+                                 "SET CONSOLE OFF\n"
+                                 "?? \"+printer\"\n"
+                                 "SET CONSOLE ON\n"
+                                 "SET PRINTER OFF\n"
+                                 "? \"screen\"\n"
+                                 "SET DEVICE TO PRINTER\n"
+                                 "@ 3, 2 SAY \"at 3,2\"\n"
+                                 "@ 3, 10 SAY 42\n"
+                                 "@ 1, 0 SAY \"page 2\"\n"
+                                 "SET DEVICE TO SCREEN\n"
+                                 "? PROW(), PCOL()\n"
+                                 "EJECT\n"
+                                 "? PROW(), PCOL()\n");
+  const CommandResult result =
+      run_textvid({"run", "--headless", "--dump", "text", "--printer", path("printed"), script});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(read_file(path("printed")),
+            "\r\nboth+printer\r\n\r\n  at 3,2          42\f\r\npage 2\f");
+  // The output stream has every `?` line; the screen, after it, only what
+  // went to the console.
+  const std::string stream = "both+printer\nscreen\n         1          6\n         0          0\n";
+  const std::string screen = std::string(80, ' ') + "\n" + "both" + std::string(76, ' ') + "\n" +
+                             "screen" + std::string(74, ' ') + "\n" + "         1          6" +
+                             std::string(59, ' ') + "\n";
+  EXPECT_EQ(result.out.substr(0, stream.size() + screen.size()), stream + screen);
+}
+
+// A program that prints on and on ends at the printer file's bound, with
+// the reason; the file stays as it was.
+TEST_F(CommandFiles, ThePrinterFileIsBounded) {
+  const std::string script = put("p.prg",
+                                 "SET CONSOLE OFF\nSET PRINTER ON\n"
+                                 "FOR i := 1 TO 1200\n  ? REPLICATE(\"x\", 60000)\nNEXT\n");
+  const std::string printed = put("printed", "before");
+  const CommandResult result = run_textvid(
+      {"run", "--headless", "--dump", "none", "--printer", printed, script}, "", "", "/dev/null");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "textvid: the printer file " + printed + " would pass 67108864 bytes\n");
+  EXPECT_EQ(read_file(printed), "before");
 }
 
 TEST_F(CommandFiles, TheTraceIsBounded) {

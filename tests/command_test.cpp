@@ -235,9 +235,12 @@ TEST(Command, TraceFileListsServiceCalls) {
       {"run", "--headless", "--dump", "none", "--trace", "-", "--shift", "0x08", "-"},
       "MOUSEFACE()\nSHOW(0, 0, \"x\", 7)\n? ALTKEY()\nFACESCROLL(0, 0, 24, 79, 31, 1)\n");
   EXPECT_EQ(traced.out, "         1\n");
+  // `?` finds the page with the mode query, then leaves the cursor at
+  // row 1, column 10 (function 02h).
   EXPECT_EQ(traced.err,
             "INT 33h AX=0000h\nINT 10h AX=0F00h\nINT 33h AX=0002h\nINT 33h AX=0001h\n"
-            "INT 16h AX=0200h\nINT 33h AX=0002h\nINT 10h AX=0601h BX=1F00h CX=0000h DX=184Fh\n"
+            "INT 16h AX=0200h\nINT 10h AX=0F00h\nINT 10h AX=0200h BX=0000h CX=0000h DX=010Ah\n"
+            "INT 33h AX=0002h\nINT 10h AX=0601h BX=1F00h CX=0000h DX=184Fh\n"
             "INT 33h AX=0001h\n");
   std::filesystem::remove(path);
 }

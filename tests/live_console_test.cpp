@@ -28,6 +28,7 @@ class ScriptedTerminal final : public TerminalPort {
   int looks = 0;  // read() calls
   int suspends = 0;
   int draws = 0;
+  std::optional<CellPosition> cursor{{-1, -1}};  // as the last place_cursor gave it
   std::optional<std::uint8_t> kernel_state;
 
   std::string read(std::chrono::milliseconds) override {
@@ -38,6 +39,7 @@ class ScriptedTerminal final : public TerminalPort {
     return bytes;
   }
   void draw(const Frame&, int) override { ++draws; }
+  void place_cursor(std::optional<CellPosition> at) override { cursor = at; }
   SignalOutcome handle_signals() override {
     if (signals.empty()) return {};
     const SignalOutcome outcome = signals.front();
@@ -152,6 +154,27 @@ TEST(LiveConsole, InkeyWaitsAnyLengthWithoutOverflow) {
         << seconds;
     EXPECT_EQ(f.console.inkey({}), 'x');
   }
+}
+
+// Each frame shows the text cursor where the video BIOS has it, and none
+// while its shape hides it.
+TEST(LiveConsole, FramesShowTheBiosCursor) {
+  Fixture f;
+  // A frame is drawn while INKEY waits: the key comes on the second look.
+  auto wait_for_key = [&f] {
+    f.terminal.reads = {"", "x"};
+    f.console.inkey({.kind = binding::KeyWait::Kind::forever});
+  };
+  f.machine.interrupt(0x10, {.ax = 0x0200, .dx = 0x0C28});  // row 12, column 40
+  wait_for_key();
+  EXPECT_EQ(f.terminal.cursor, (CellPosition{12, 40}));
+  f.machine.interrupt(0x10, {.ax = 0x0100, .cx = 0x2000});  // SETCURSOR(0)
+  wait_for_key();
+  EXPECT_EQ(f.terminal.cursor, std::nullopt);
+  f.machine.interrupt(0x10, {.ax = 0x0100, .cx = 0x0607});
+  f.machine.interrupt(0x10, {.ax = 0x0200, .dx = 0x1850});  // column 80: off the page
+  wait_for_key();
+  EXPECT_EQ(f.terminal.cursor, std::nullopt);
 }
 
 TEST(LiveConsole, InterruptKeyEndsTheRunAtTheNextConsoleCall) {

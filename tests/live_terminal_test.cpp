@@ -361,7 +361,7 @@ TEST_F(LiveTerminal, TerminalIsRestoredOnEveryWayOut) {
     std::string status;   // the shell's $?
     std::string printed;  // how a line the pane shows afterwards ends
   } endings[] = {
-      {"q", "0", "probe ended"},        {"e", "1", "probe.prg:24:14: error: Argument error: +"},
+      {"q", "0", "probe ended"},        {"e", "1", "probe.prg:25:14: error: Argument error: +"},
       {"C-c", "130", "probe started"},  {"-TERM", "143", "probe started"},
       {"-HUP", "129", "probe started"}, {"-SEGV", "139", ""},  // a crash: the held lines are lost
   };
@@ -434,6 +434,26 @@ TEST_F(LiveTerminal, TerminalsThatCannotAddressTheCursorAreRefused) {
   }
 }
 
+// The terminal's cursor is the video BIOS's, which the runtime's output
+// moves: past the text of an @ ... SAY, and hidden by SETCURSOR(0).
+TEST_F(LiveTerminal, TheCursorIsTheRuntimesCursor) {
+  LiveProbe probe(80, 25, "tmux-256color", TEXTVID_CURSOR_PROBE);
+  ASSERT_TRUE(probe.wait_for_line(5, std::string(10, ' ') + "cursor after this"));
+  EXPECT_TRUE(wait_until(
+      [&] {
+        return probe.pane("cursor_x") + "," + probe.pane("cursor_y") == "27,5" &&
+               probe.pane("cursor_flag") == "1";
+      },
+      patience))
+      << probe.pane("cursor_x") << "," << probe.pane("cursor_y");
+  probe.send_keys("h");
+  ASSERT_TRUE(probe.wait_for_line(6, std::string(10, ' ') + "hidden"));
+  EXPECT_TRUE(wait_until([&] { return probe.pane("cursor_flag") == "0"; }, patience));
+  probe.send_keys("q");
+  ASSERT_TRUE(probe.wait_for_file("status"));
+  probe.expect_restored();
+}
+
 TEST_F(LiveTerminal, WithoutColoursAttributesStillDiffer) {
   LiveProbe probe(80, 25, "vt100");
   ASSERT_TRUE(probe.wait_until_drawn());
@@ -443,8 +463,9 @@ TEST_F(LiveTerminal, WithoutColoursAttributesStillDiffer) {
   EXPECT_TRUE(row.bold && !row.reverse);
   EXPECT_TRUE(chosen.bold && chosen.reverse);
   EXPECT_EQ(row.foreground, -1);  // no colours sent
-  // vt100 cannot hide its cursor: it waits in the bottom right corner.
-  EXPECT_EQ(probe.pane("cursor_x") + "," + probe.pane("cursor_y"), "79,24");
+  // The cursor shows where the video BIOS has it: the probe never moves
+  // it from (0, 0), and never hides it.
+  EXPECT_EQ(probe.pane("cursor_x") + "," + probe.pane("cursor_y"), "0,0");
 }
 
 TEST_F(LiveTerminal, DemonstrationCardClosesOnAClickAndFileExitQuits) {

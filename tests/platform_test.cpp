@@ -88,6 +88,42 @@ TEST(VideoBios, ModeQueryAndDisplayedPage) {
   EXPECT_EQ(pc.video().displayed_page().data(), pc.memory().window().data());
 }
 
+// Functions 01h-03h: the shape and position set, read back, traced with
+// all four registers, and the cursor hidden by bit 5 or a position off
+// the page.
+TEST(VideoBios, CursorShapeAndPosition) {
+  Machine pc;
+  Lines trace;
+  pc.trace_to(&trace);
+  Registers out = pc.interrupt(0x10, {.ax = 0x0300});
+  EXPECT_EQ(out.cx, 0x0607);  // power-on underline
+  EXPECT_EQ(out.dx, 0x0000);
+  EXPECT_TRUE(pc.video().cursor().visible());
+  pc.interrupt(0x10, {.ax = 0x0200, .dx = 0x184F});  // row 24, column 79
+  pc.interrupt(0x10, {.ax = 0x0100, .cx = 0x0007});  // full block
+  out = pc.interrupt(0x10, {.ax = 0x0300, .bx = 0x0000});
+  EXPECT_EQ(out.ax, 0);
+  EXPECT_EQ(out.cx, 0x0007);
+  EXPECT_EQ(out.dx, 0x184F);
+  EXPECT_EQ(pc.video().cursor().row, 24);
+  EXPECT_EQ(pc.video().cursor().column, 79);
+  EXPECT_TRUE(pc.video().cursor().visible());
+  pc.interrupt(0x10, {.ax = 0x0100, .cx = 0x2607});
+  EXPECT_FALSE(pc.video().cursor().visible());
+  pc.interrupt(0x10, {.ax = 0x0100, .cx = 0x0607});
+  pc.interrupt(0x10, {.ax = 0x0200, .dx = 0x1900});  // row 25: off the page
+  EXPECT_FALSE(pc.video().cursor().visible());
+  EXPECT_EQ(trace.lines, (std::vector<std::string>{
+                             "INT 10h AX=0300h BX=0000h CX=0000h DX=0000h",
+                             "INT 10h AX=0200h BX=0000h CX=0000h DX=184Fh",
+                             "INT 10h AX=0100h BX=0000h CX=0007h DX=0000h",
+                             "INT 10h AX=0300h BX=0000h CX=0000h DX=0000h",
+                             "INT 10h AX=0100h BX=0000h CX=2607h DX=0000h",
+                             "INT 10h AX=0100h BX=0000h CX=0607h DX=0000h",
+                             "INT 10h AX=0200h BX=0000h CX=0000h DX=1900h",
+                         }));
+}
+
 // The displayed page's characters in the first `rows` rows and 4 columns.
 std::vector<std::string> corner(Machine& pc, int rows) {
   std::vector<std::string> picture;

@@ -85,10 +85,13 @@ TEST_F(TestCommand, ComparesOutputAndTraceWhereTheirFilesExist) {
   write("app/hello.prg", hello);
   write("app/hello.trace", "");
   ASSERT_EQ(test({"--update"}).status, 0);
-  EXPECT_EQ(read("app/hello.trace"), "INT 10h AX=0F00h\n");
+  // SHOW's mode query, then `?`'s own and the cursor it leaves at (1, 18).
+  const std::string calls =
+      "INT 10h AX=0F00h\nINT 10h AX=0F00h\nINT 10h AX=0200h BX=0000h CX=0000h DX=0112h\n";
+  EXPECT_EQ(read("app/hello.trace"), calls);
 
   write("app/hello.out", "pressed 66" + std::string(300, '!') + "\n");
-  write("app/hello.trace", "INT 10h AX=0F00h\nINT 16h AX=0100h\n");
+  write("app/hello.trace", calls + "INT 16h AX=0100h\n");
   const CommandResult run = test({});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("  hello.out differs at line 1 (expected above, this run below):\n"
@@ -98,9 +101,9 @@ TEST_F(TestCommand, ComparesOutputAndTraceWhereTheirFilesExist) {
                          "    1: pressed         65\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("  hello.trace differs at line 2 (expected above, this run below):\n"
-                         "    2: INT 16h AX=0100h\n"
-                         "    (no line 2)\n"),
+  EXPECT_NE(run.out.find("  hello.trace differs at line 4 (expected above, this run below):\n"
+                         "    4: INT 16h AX=0100h\n"
+                         "    (no line 4)\n"),
             std::string::npos)
       << run.out;
 }

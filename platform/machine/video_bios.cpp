@@ -15,6 +15,22 @@ Registers VideoBios::interrupt(Registers in) {
       out.ax = word(screen_columns, mode_);
       out.bx = word(0, low(in.bx));
       break;
+    case 0x01:  // set cursor shape: CH start line (bit 5 hides), CL end line
+      trace_.service(0x10, in, RegistersRead::ax_bx_cx_dx);
+      cursor_.start = high(in.cx);
+      cursor_.end = low(in.cx);
+      break;
+    case 0x02:  // set cursor position: BH page (one page kept), DH row, DL column
+      trace_.service(0x10, in, RegistersRead::ax_bx_cx_dx);
+      cursor_.row = high(in.dx);
+      cursor_.column = low(in.dx);
+      break;
+    case 0x03:  // read cursor: CH/CL its shape, DH/DL its position
+      trace_.service(0x10, in, RegistersRead::ax_bx_cx_dx);
+      out.ax = 0;
+      out.cx = word(cursor_.start, cursor_.end);
+      out.dx = word(cursor_.row, cursor_.column);
+      break;
     case 0x06:  // scroll window up
     case 0x07:  // scroll window down
       call_scroll_window(in);

@@ -9,6 +9,7 @@ SHOW(2, 2, "░▒▓█ ☺♥ é ß ½", 31)
 SHOW(3, 2, " yellow on red ", 78)
 SHOW(3, 20, " blinking ", 158)
 SHOW(4, 2, " chosen ", 47)
+SET CONSOLE OFF   // the `?` lines only to the output, shown after the run
 ? "probe started"
 k := 0
 r := 0

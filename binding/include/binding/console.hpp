@@ -29,6 +29,9 @@ class Console {
   // Called by the runtime every few hundred statements, so that a live
   // front end can keep the screen current while a program computes.
   virtual void poll() {}
+  // Bytes the program sends to the printer, as it wrote them (code page
+  // 437, CR LF between lines, FF between pages); dropped by default.
+  virtual void print_printer(std::string_view) {}
 };
 
 }  // namespace textvid::binding

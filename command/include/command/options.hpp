@@ -50,9 +50,10 @@ struct Options {
   // A headless run ends as if the script had ended once it asks for input
   // the keys no longer give.
   bool end_when_input_spent = false;
-  std::optional<std::string> trace_path;   // "-" is standard error
-  std::optional<std::string> record_path;  // an asciicast v2 recording
-  std::optional<std::uint64_t> max_steps;  // none: unbounded when live, the default when headless
+  std::optional<std::string> trace_path;    // "-" is standard error
+  std::optional<std::string> record_path;   // an asciicast v2 recording
+  std::optional<std::string> printer_path;  // what the program prints; "-" is standard output
+  std::optional<std::uint64_t> max_steps;   // none: unbounded when live, the default when headless
   std::uint64_t max_memory = vm::default_memory_budget;  // bytes
   std::uint64_t max_script_bytes = default_max_script_bytes;
   std::uint64_t max_trace_bytes = default_max_trace_bytes;

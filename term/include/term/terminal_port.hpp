@@ -27,6 +27,9 @@ class TerminalPort {
   virtual std::string read(std::chrono::milliseconds timeout) = 0;
   // Draws `frame` in video `mode`.
   virtual void draw(const Frame& frame, int mode) = 0;
+  // Where the next frames show the text cursor: the video BIOS's cursor
+  // cell, none while it is hidden. Nothing by default.
+  virtual void place_cursor(std::optional<CellPosition>) {}
   // Acts on the signals caught since the last call: stops on Ctrl+Z and
   // takes the terminal back on resume, takes a new size.
   virtual SignalOutcome handle_signals() = 0;

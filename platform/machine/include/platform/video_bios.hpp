@@ -1,4 +1,5 @@
-// The video BIOS, INT 10h: the mode query and the two window scrolls.
+// The video BIOS, INT 10h: the mode query, the hardware cursor (shape,
+// position) and the two window scrolls.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,21 @@ class VideoBios {
       return trace_then_scroll_window(in);
     scroll_registers(in);
   }
+
+  // The hardware cursor as functions 01h-03h keep it: its position on the
+  // page and its shape, the scan lines CH (start; bit 5 hides it) to CL
+  // (end). At power-on it stands at (0, 0) as an underline, 06h-07h.
+  struct Cursor {
+    std::uint8_t row = 0, column = 0;
+    std::uint8_t start = 0x06, end = 0x07;
+    // The shape's bit 5 makes it invisible, and so does a position off
+    // the page.
+    bool visible() const {
+      return (start & 0x20) == 0 && row < screen_rows && column < screen_columns;
+    }
+  };
+  // Host face: where the terminal shows the cursor.
+  const Cursor& cursor() const { return cursor_; }
 
   // Host face: the mode the BIOS reports; 3 at power-on.
   void set_mode(std::uint8_t mode) { mode_ = mode; }
@@ -67,6 +83,7 @@ class VideoBios {
   VideoMemory& memory_;
   Trace& trace_;
   std::uint8_t mode_ = 3;
+  Cursor cursor_;
 };
 
 }  // namespace textvid::platform
