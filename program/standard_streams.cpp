@@ -20,13 +20,12 @@ void append_utf8(std::string& out, char c) {
 void RunHost::write_standard_output(std::string_view bytes) {
   for (const char c : bytes) {
     if (c == '\n') {
-      current_line();  // an empty line is a line too
+      line_open_ = true;  // an empty line is a line too
       end_line();
     } else if (c != '\r') {
-      std::string& line = current_line();
       // Past the bound a `?` line has, the line goes out and a new one starts.
-      if (line.size() >= max_print_line) end_line();
-      append_utf8(current_line(), c);
+      if (line_.size() >= crt::max_print_line) end_line();
+      stream_text(std::string_view(&c, 1));
     }
   }
 }
