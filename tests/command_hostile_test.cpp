@@ -308,10 +308,16 @@ TEST_F(Hostile, ArgsLinesLowerLimitsButNeverRaiseThem) {
                              "\n0 passed, 1 failed\n");
     }
   }
-  // The command line's bound reaches the run itself.
-  put("app/limits.prg", "DO WHILE .T.\nENDDO\n");
-  const CommandResult run = test({"--max-steps", "50"});
-  EXPECT_NE(run.out.find("step limit of 50 statements reached"), std::string::npos) << run.out;
+  // The command line's bound reaches the run itself, work inside one
+  // statement included, whatever the args line asked for.
+  for (const std::string& script : {std::string("DO WHILE .T.\nENDDO\n"), busy_statement}) {
+    put("app/limits.prg", script);
+    const CommandResult run = test({"--max-steps", "50"});
+    EXPECT_NE(run.out.find("step limit of 50 statements reached"), std::string::npos) << run.out;
+    put("app/limits.prg", "* args: --max-steps 40\n" + script);
+    EXPECT_NE(test({"--max-steps", "50"}).out.find("step limit of 40 statements reached"),
+              std::string::npos);
+  }
 }
 
 TEST_F(Hostile, ATestRunsOutputIsBounded) {
