@@ -43,8 +43,14 @@ void append_item(std::string& out, const vm::Item& item, const runtime::Context&
   }
 }
 
+constexpr std::uint64_t print_units_per_byte = 16;
+
 void print(vm::Run& run, vm::Args& args, std::string& line) {
   const RunHost& host = host_of(run);
+  // Each byte is turned into its glyph's UTF-8 and written out when the
+  // line ends: work the budget counts once the bytes are known, at about
+  // what a statement costs for four of them.
+  const std::size_t before = line.size();
   for (std::uint32_t i = 0; i < args.count(); ++i) {
     if (i > 0) line.push_back(' ');
     append_item(line, args[i], host);
@@ -58,6 +64,7 @@ void print(vm::Run& run, vm::Args& args, std::string& line) {
       return;
     }
   }
+  run.charge_work((line.size() - before) * print_units_per_byte);
 }
 
 void qout(vm::Run& run, vm::Args& args) { print(run, args, host_of(run).start_line()); }

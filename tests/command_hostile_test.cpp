@@ -432,11 +432,15 @@ TEST_F(Hostile, TheStepLimitBoundsWorkAsWellAsStatements) {
       {"a := ARRAY(65535)\nDO WHILE .T.\n  ASORT(a)\nENDDO\n", "1000000", "busy.prg:3:3"},
       // The heap's bytes are checked at the next statement, which may be the loop's.
       {"DO WHILE .T.\n  s := REPLICATE(\"x\", 65000)\nENDDO\n", "1000000", "busy.prg:"},
+      // Gigabytes of `?` lines within the limit when only statements counted.
+      {"s := REPLICATE(\"x\", 60000)\nDO WHILE .T.\n  ? s, s, s, s\nENDDO\n", "1000000",
+       "busy.prg:3:3"},
   };
   for (const auto& c : cases) {
     put("busy.prg", c.script);
     const CommandResult run =
-        shell({"run", "--headless", "--dump", "none", "--max-steps", c.limit, "busy.prg"});
+        shell({"run", "--headless", "--dump", "none", "--max-steps", c.limit, "busy.prg"}, "",
+              "/dev/null");
     EXPECT_EQ(run.status, 1) << c.script;
     EXPECT_TRUE(run.err.starts_with(c.error)) << run.err;
     EXPECT_NE(run.err.find(": error: step limit of " + c.limit + " statements reached\n"),
