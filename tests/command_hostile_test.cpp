@@ -323,7 +323,7 @@ TEST_F(Hostile, ArgsLinesLowerLimitsButNeverRaiseThem) {
 TEST_F(Hostile, ATestRunsOutputIsBounded) {
   // 100 MB of `?` lines unless stopped; no .out, so nothing compares them.
   put("app/flood.prg",
-      "* args: --max-steps 1000000\nDO WHILE .T.\n  ? REPLICATE(\"x\", 1000)\nENDDO\n");
+      "* args: --max-steps 10000000\nDO WHILE .T.\n  ? REPLICATE(\"x\", 1000)\nENDDO\n");
   const CommandResult run = test({});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("    textvid: cannot write standard output: File too large\n    (a run "
