@@ -352,8 +352,10 @@ options of run and demo:
                          (asciicast v2): the screen's changes with their
                          times; headless, each key read or wait is half a
                          second, so the same run records the same file
-  --max-steps N          stop with an error after N statements (default when
-                         headless: 10000000; a live run has no limit)
+  --max-steps N          stop with an error after N steps: statements, or
+                         their worth of work (64 bytes or screen cells, a
+                         block called; default when headless: 10000000; a
+                         live run has no limit)
   --max-memory N         stop with an error when the script would keep more
                          than N bytes in strings and arrays (default 256M;
                          at least 1M)

@@ -56,12 +56,11 @@ OutputFile::OutputFile(const std::string& path, std::FILE* standard, const std::
   if (target_.empty()) target_ = path;
   const std::filesystem::path target(target_);
   temporary_ = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary_.data());
+  const int fd = make_temporary(temporary_, remembered_);
   if (fd < 0) {
     temporary_.clear();
     fail(errno);
   }
-  remembered_ = remember_temporary(temporary_);
   file_ = ::fchmod(fd, permissions_for(exists ? &existing : nullptr)) == 0 ? ::fdopen(fd, "wb")
                                                                            : nullptr;
   if (file_ == nullptr) {

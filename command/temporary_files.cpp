@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 namespace textvid::command {
@@ -53,6 +54,19 @@ void forget_temporary(int slot) {
   if (slot < 0) return;
   table[slot].ready.store(false);
   table[slot].taken.store(false);
+}
+
+int make_temporary(std::string& pattern, int& slot) {
+  sigset_t ending, previous;
+  sigemptyset(&ending);
+  for (const int number : ending_signals) sigaddset(&ending, number);
+  ::pthread_sigmask(SIG_BLOCK, &ending, &previous);
+  const int fd = ::mkstemp(pattern.data());
+  const int error = errno;
+  slot = fd >= 0 ? remember_temporary(pattern) : -1;
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return fd;
 }
 
 void remove_temporaries_on_ending_signals() {

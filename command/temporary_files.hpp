@@ -16,6 +16,12 @@ namespace textvid::command {
 int remember_temporary(const std::string& path);
 void forget_temporary(int slot);
 
+// mkstemp() on `pattern` and remember_temporary() of the file it made,
+// the ending signals held back between the two so that none finds the
+// file made and not yet remembered. Gives the descriptor (-1 and errno
+// when mkstemp failed) and sets `slot`.
+int make_temporary(std::string& pattern, int& slot);
+
 // Installs, once per process, handlers of SIGINT, SIGTERM and SIGHUP that
 // remove the files remembered and then end the process by the same signal,
 // as if it had not been handled. A signal the process was started with

@@ -85,6 +85,8 @@ void console_write(Context& context, std::string_view text) {
   }
 }
 
+constexpr std::uint64_t print_units_per_byte = 16;
+
 // The values of a `?` or `??`, separated by blanks, to the screen and the
 // output stream.
 void print(Run& run, Args& args) {
@@ -105,6 +107,9 @@ void print(Run& run, Args& args) {
       run.raise(std::move(spec));
       return;
     }
+    // Each byte is drawn, and turned into its glyph's UTF-8 for the
+    // stream: about a statement's work for four of them.
+    run.charge_work(text.size() * print_units_per_byte);
     if (!console_off(context)) console_write(context, text);
     if (printer_on(context)) printer_text(context, text);
     context.stream_text(text);
@@ -164,6 +169,7 @@ void display_value(Run& run, Args& args) {
     append_item(text, value, context.settings());
     shown = text;
   }
+  run.charge_work(shown.size());  // as the module's SHOW: a unit a byte
   say(context, shown, clause_attribute(context, args[1]));
 }
 

@@ -36,6 +36,8 @@ struct Region {
   bool empty() const { return top > bottom || left > right; }
   int rows() const { return bottom - top + 1; }
   int columns() const { return right - left + 1; }
+  // The work budget's units for visiting the region: one per cell.
+  std::uint64_t cells() const { return static_cast<std::uint64_t>(rows()) * columns(); }
 };
 
 std::uint8_t* cell(std::uint8_t* page, int row, int column) {
@@ -50,6 +52,7 @@ void scroll(Run& run, Args& args) {
   Context& context = context_of(run);
   const Region region = Region::of(args);
   if (region.empty()) return;
+  run.charge_work(region.cells());
   page(context);  // the page's mode known before the BIOS is asked to scroll
   const int lines = coordinate(args[4], 0);
   const bool blank = lines == 0 || lines >= region.rows() || -lines >= region.rows();
@@ -93,6 +96,10 @@ void dispbox(Run& run, Args& args) {
     std::uint8_t* const cells = page(context);
     const int first_row = std::max(top, 0), last_row = std::min(bottom, max_row);
     const int first_column = std::max(left, 0), last_column = std::min(right, max_column);
+    if (first_row <= last_row && first_column <= last_column) {
+      run.charge_work(static_cast<std::uint64_t>(last_row - first_row + 1) *
+                      static_cast<std::uint64_t>(last_column - first_column + 1));
+    }
     for (int r = first_row; r <= last_row; ++r) {
       // Which characters this row takes: the top row wins over the bottom
       // one, the left side over the right one.
@@ -132,6 +139,7 @@ void savescreen(Run& run, Args& args) {
     args.set_result(run.make_string(""));
     return;
   }
+  run.charge_work(region.cells());
   std::string& bytes = context.screen().item_text;
   const auto row_bytes = static_cast<std::size_t>(region.columns()) * platform::bytes_per_cell;
   bytes.resize(row_bytes * static_cast<std::size_t>(region.rows()));
@@ -149,6 +157,7 @@ void restscreen(Run& run, Args& args) {
   Context& context = context_of(run);
   const Region region = Region::of(args);
   if (region.empty() || !args[4].is_string()) return;
+  run.charge_work(region.cells());
   std::string_view bytes = args[4].text();
   const auto row_bytes = static_cast<std::size_t>(region.columns()) * platform::bytes_per_cell;
   std::uint8_t* const cells = page(context);
@@ -164,6 +173,7 @@ void restscreen(Run& run, Args& args) {
 // keeps; a restore before any save changes nothing.
 void xsavescreen(Run& run, Args&) {
   Context& context = context_of(run);
+  run.charge_work(platform::page_bytes / platform::bytes_per_cell);
   const std::uint8_t* const cells = page(context);
   context.screen().saved_screen.assign(reinterpret_cast<const char*>(cells), platform::page_bytes);
 }
@@ -171,6 +181,7 @@ void xrestscreen(Run& run, Args&) {
   Context& context = context_of(run);
   const std::string& saved = context.screen().saved_screen;
   if (saved.size() != platform::page_bytes) return;
+  run.charge_work(platform::page_bytes / platform::bytes_per_cell);
   std::memcpy(page(context), saved.data(), platform::page_bytes);
 }
 

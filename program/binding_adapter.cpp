@@ -56,9 +56,17 @@ void write_back(vm::Args& args, std::uint32_t index, const std::string& bytes) {
 
 }  // namespace
 
-void call_binding(vm::Run& run, vm::Args& args, binding::NativeFunction function) {
-  BindingScratch& scratch = host_of(run).scratch();
+void call_binding(vm::Run& run, vm::Args& args, binding::NativeFunction function,
+                  CellsVisited cells) {
   const std::uint32_t count = args.count();
+  // The work, before any of it is done: past the step limit (or on a
+  // Ctrl+C the host sees) the call does not happen.
+  std::uint64_t work = cells != nullptr ? cells(args) : 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (args[i].is_string()) work += args[i].text().size();
+  }
+  run.charge_work(work);
+  BindingScratch& scratch = host_of(run).scratch();
   if (scratch.slots.size() < count) {
     scratch.values.resize(count);
     scratch.references.resize(count);

@@ -5,6 +5,7 @@
 
 #include "crt/functions.hpp"
 #include "module/functions.hpp"
+#include "module_work.hpp"
 #include "program/binding_native.hpp"
 #include "runtime/functions.hpp"
 
@@ -14,7 +15,8 @@ namespace {
 template <std::size_t... index>
 void add_module_functions(std::vector<vm::NativeEntry>& table, std::index_sequence<index...>) {
   (table.push_back(
-       {module::functions[index].name, &binding_native<module::functions[index].function>}),
+       {module::functions[index].name,
+        &binding_native<module::functions[index].function, module_work::entries[index].cells>}),
    ...);
 }
 

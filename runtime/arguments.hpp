@@ -31,7 +31,23 @@ inline vm::Item count_item(std::int64_t count) {
   return vm::Item::number(static_cast<double>(count), 10, 0);
 }
 // Through the run: a string past the length limit raises String overflow.
-inline vm::Item text_item(vm::Run& run, std::string_view text) { return run.make_string(text); }
+// Declared after the charges below, which it uses.
+inline vm::Item text_item(vm::Run& run, std::string_view text);
+
+// Work a function does beyond what it allocates (which the heap charges),
+// charged to the run's budget before it is done: bytes scanned, array
+// elements moved, filled or compared.
+inline void charge_bytes(vm::Run& run, std::uint64_t bytes) { run.charge_work(bytes); }
+inline void charge_elements(vm::Run& run, std::uint64_t elements) {
+  run.charge_work(elements * vm::work_units_per_element);
+}
+
+// The text was built outside the heap first: that is charged as well as
+// the heap's copy.
+inline vm::Item text_item(vm::Run& run, std::string_view text) {
+  charge_bytes(run, text.size());
+  return run.make_string(text);
+}
 
 // Whether the argument at `index` is absent (NIL) or of the type asked.
 inline bool nil_or_number(const vm::Args& args, std::uint32_t index) {

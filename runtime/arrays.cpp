@@ -97,12 +97,13 @@ void asize(Run& run, Args& args) {
 
 // ADEL(aTarget, nPosition): the elements after it move down, the last
 // becomes NIL; a position outside the array changes nothing.
-void adel(Run&, Args& args) {
+void adel(Run& run, Args& args) {
   const Item held = args[0];
   if (!held.is_array()) return args.set_result(Item());
   Array& target = *held.array();
   const std::int64_t at = whole(args[1]);
   if (at >= 1 && at <= target.size) {
+    charge_elements(run, target.size - at + 1);
     std::move(target.items + at, target.items + target.size, target.items + at - 1);
     target.items[target.size - 1].clear();
   }
@@ -111,12 +112,13 @@ void adel(Run&, Args& args) {
 
 // AINS(aTarget, nPosition): the elements from it move up, the last is
 // lost, the position becomes NIL.
-void ains(Run&, Args& args) {
+void ains(Run& run, Args& args) {
   const Item held = args[0];
   if (!held.is_array()) return args.set_result(Item());
   Array& target = *held.array();
   const std::int64_t at = whole(args[1]);
   if (at >= 1 && at <= target.size) {
+    charge_elements(run, target.size - at + 1);
     std::move_backward(target.items + at - 1, target.items + target.size - 1,
                        target.items + target.size);
     target.items[at - 1].clear();
@@ -125,12 +127,13 @@ void ains(Run&, Args& args) {
 }
 
 // AFILL(aTarget, x [, nStart [, nCount]])
-void afill(Run&, Args& args) {
+void afill(Run& run, Args& args) {
   const Item held = args[0];
   if (!held.is_array()) return args.set_result(Item());
   const Item value = args[1];
   Array& target = *held.array();
   const Range range = range_of(target, args[2], args[3]);
+  charge_elements(run, range.count);
   for (std::uint32_t i = range.first; i < range.first + range.count; ++i) target.items[i] = value;
   args.set_result(held);
 }
@@ -158,6 +161,8 @@ void ascan(Run& run, Args& args) {
   if (!held.is_array()) return args.set_result(count_item(0));
   const Item search = args[1];
   const Range range = range_of(*held.array(), args[2], args[3]);
+  // A block's calls are charged as they are made.
+  if (!search.is_block()) charge_elements(run, range.count);
   for (std::uint32_t i = range.first; i < range.first + range.count; ++i) {
     if (i >= held.array()->size) break;  // a block may have cut the array
     const Item element = held.array()->items[i];
@@ -245,6 +250,11 @@ void asort(Run& run, Args& args) {
   if (!held.is_array()) return args.set_result(Item());
   const Item block = args[3];
   const Range range = range_of(*held.array(), args[1], args[2]);
+  // Each of the sort's passes moves every element once and compares it at
+  // most once: charged up front without a block, as made with one.
+  std::uint64_t passes = 1;
+  for (std::uint64_t width = 1; width < range.count; width *= 2) ++passes;
+  charge_elements(run, range.count * (block.is_block() ? 1 : 2 * passes));
   const Item* from = held.array()->items + range.first;
   std::vector<Item> items(from, from + range.count);
   if (block.is_block()) {
@@ -294,11 +304,12 @@ void aclone(Run& run, Args& args) {
 
 // ACOPY(aSource, aTarget [, nStart [, nCount [, nTargetPos]]]): the
 // target, with as many of the source's elements as fit from nTargetPos.
-void acopy(Run&, Args& args) {
+void acopy(Run& run, Args& args) {
   const Item source = args[0];
   const Item target = args[1];
   if (!source.is_array() || !target.is_array()) return args.set_result(target);
   const Range range = range_of(*source.array(), args[2], args[3]);
+  charge_elements(run, range.count);
   const Array& from = *source.array();
   Array& to = *target.array();
   const std::int64_t at = args[4].is_number() ? std::max<std::int64_t>(whole(args[4]), 1) : 1;

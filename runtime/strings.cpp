@@ -48,11 +48,13 @@ void right(Run& run, Args& args) {
 
 void at(Run& run, Args& args) {
   if (!is_string(args, 0) || !is_string(args, 1)) return argument_error(run, args, "AT");
+  charge_bytes(run, text(args, 1).size());
   args.set_result(count_item(values::at(text(args, 0), text(args, 1))));
 }
 
 void rat(Run& run, Args& args) {
   if (!is_string(args, 0) || !is_string(args, 1)) return argument_error(run, args, "RAT");
+  charge_bytes(run, text(args, 1).size());
   args.set_result(count_item(values::rat(text(args, 0), text(args, 1))));
 }
 
@@ -125,6 +127,7 @@ void strtran(Run& run, Args& args) {
     return argument_error(run, args, "STRTRAN");
   }
   const std::int64_t first = is_number(args, 3) ? whole(args[3]) : 1;
+  charge_bytes(run, text(args, 0).size());
   guarded(run, args, "STRTRAN", [&] {
     set_text(run, args,
              values::strtran(text(args, 0), text(args, 1), text(args, 2), first,

@@ -24,9 +24,13 @@ namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 using namespace std::chrono_literals;
 
-// A script that runs for minutes within the default step limit: each
-// statement draws the whole screen.
+// A script that runs for minutes when its step limit allows it (`endless`):
+// each statement draws the whole screen.
 const std::string busy = "DO WHILE .T.\n  BOX(0, 0, 24, 79, \"123456789\", 7)\nENDDO\n";
+// One statement that draws the whole screen 2.5 billion times.
+const std::string busy_statement =
+    "AEVAL(ARRAY(50000), {|| AEVAL(ARRAY(50000), {|| BOX(0, 0, 24, 79, \"123456789\", 7)})})\n";
+const std::string endless = "--max-steps=4611686018427387904";
 const std::string hello = "SHOW(0, 0, \"Hello\", 7)\n? \"printed\"\n";
 
 bool is_link(const fs::path& path) { return fs::is_symlink(fs::symlink_status(path)); }
@@ -304,16 +308,22 @@ TEST_F(Hostile, ArgsLinesLowerLimitsButNeverRaiseThem) {
                              "\n0 passed, 1 failed\n");
     }
   }
-  // The command line's bound reaches the run itself.
-  put("app/limits.prg", "DO WHILE .T.\nENDDO\n");
-  const CommandResult run = test({"--max-steps", "50"});
-  EXPECT_NE(run.out.find("step limit of 50 statements reached"), std::string::npos) << run.out;
+  // The command line's bound reaches the run itself, work inside one
+  // statement included, whatever the args line asked for.
+  for (const std::string& script : {std::string("DO WHILE .T.\nENDDO\n"), busy_statement}) {
+    put("app/limits.prg", script);
+    const CommandResult run = test({"--max-steps", "50"});
+    EXPECT_NE(run.out.find("step limit of 50 statements reached"), std::string::npos) << run.out;
+    put("app/limits.prg", "* args: --max-steps 40\n" + script);
+    EXPECT_NE(test({"--max-steps", "50"}).out.find("step limit of 40 statements reached"),
+              std::string::npos);
+  }
 }
 
 TEST_F(Hostile, ATestRunsOutputIsBounded) {
   // 100 MB of `?` lines unless stopped; no .out, so nothing compares them.
   put("app/flood.prg",
-      "* args: --max-steps 100000\nDO WHILE .T.\n  ? REPLICATE(\"x\", 1000)\nENDDO\n");
+      "* args: --max-steps 10000000\nDO WHILE .T.\n  ? REPLICATE(\"x\", 1000)\nENDDO\n");
   const CommandResult run = test({});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("    textvid: cannot write standard output: File too large\n    (a run "
@@ -356,8 +366,8 @@ TEST_F(Hostile, AllocationFailureIsAPositionedError) {
 TEST_F(Hostile, EndingSignalsRemoveAHeadlessRunsTemporaryFiles) {
   put("busy.prg", busy);
   for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
-    Started run({"run", "--headless", "--output", "o.txt", "--trace", "t.txt", "--record", "r.cast",
-                 "busy.prg"},
+    Started run({"run", "--headless", endless, "--output", "o.txt", "--trace", "t.txt", "--record",
+                 "r.cast", "busy.prg"},
                 folder_, at("tmp").string());
     // Three hidden files: the dump's, the trace's and the recording's.
     ASSERT_TRUE(eventually([&] { return names(".").size() == 8; })) << number;
@@ -378,7 +388,7 @@ TEST_F(Hostile, AnEndedTestEndsItsRunsAndRemovesItsFolder) {
   put(one, busy);
   put(two, busy);
   for (const int number : {SIGINT, SIGTERM}) {
-    Started run({"test", "--jobs", "2", "app"}, folder_, at("tmp").string());
+    Started run({"test", endless, "--jobs", "2", "app"}, folder_, at("tmp").string());
     ASSERT_TRUE(eventually([&] { return processes_naming(two) == 1; })) << number;
     run.signal(number);
     const int raw = run.wait(10s);
@@ -388,6 +398,78 @@ TEST_F(Hostile, AnEndedTestEndsItsRunsAndRemovesItsFolder) {
     EXPECT_EQ(processes_naming(two), 0);
     EXPECT_TRUE(names("tmp").empty());
   }
+}
+
+TEST_F(Hostile, ASigintEndsOneLongStatementAndItsTemporaryFiles) {
+  put("busy.prg", busy_statement);
+  Started run({"run", "--headless", endless, "--output", "o.txt", "busy.prg"}, folder_,
+              at("tmp").string());
+  // The dump's hidden file is there once the run started.
+  ASSERT_TRUE(eventually([&] { return names(".").size() == 6; }));
+  run.signal(SIGINT);
+  const int raw = run.wait(10s);
+  ASSERT_TRUE(WIFSIGNALED(raw)) << raw;
+  EXPECT_EQ(WTERMSIG(raw), SIGINT);
+  EXPECT_EQ(names("."),
+            (std::set<std::string>{"app", "busy.prg", "started.err", "started.out", "tmp"}));
+}
+
+// The step limit bounds a run's work, not only its statements: work inside
+// one statement (codeblocks a native calls), the module's cells, bytes a
+// string function makes, elements a sort moves. Each of these ran for
+// hours within its limit when only statements counted; the harness's
+// timeout (status 137) is the safety net, never a measure.
+TEST_F(Hostile, TheStepLimitBoundsWorkAsWellAsStatements) {
+  std::string forty_boxes = "BOX(0, 0, 24, 79, \"123456789\", 7)";
+  for (int i = 1; i < 40; ++i) forty_boxes += ", BOX(0, 0, 24, 79, \"123456789\", 7)";
+  const struct {
+    std::string script;
+    std::string limit;
+    std::string error;
+  } cases[] = {
+      {busy_statement, "10", "busy.prg:1:"},
+      {"DO WHILE .T.\n  x := {" + forty_boxes + "}\nENDDO\n", "10000000", "busy.prg:2:"},
+      {"a := ARRAY(65535)\nDO WHILE .T.\n  ASORT(a)\nENDDO\n", "1000000", "busy.prg:3:3"},
+      // The heap's bytes are checked at the next statement, which may be the loop's.
+      {"DO WHILE .T.\n  s := REPLICATE(\"x\", 65000)\nENDDO\n", "1000000", "busy.prg:"},
+      // Gigabytes of `?` lines within the limit when only statements counted.
+      {"s := REPLICATE(\"x\", 60000)\nDO WHILE .T.\n  ? s, s, s, s\nENDDO\n", "1000000",
+       "busy.prg:3:3"},
+  };
+  for (const auto& c : cases) {
+    put("busy.prg", c.script);
+    const CommandResult run =
+        shell({"run", "--headless", "--dump", "none", "--max-steps", c.limit, "busy.prg"}, "",
+              "/dev/null");
+    EXPECT_EQ(run.status, 1) << c.script;
+    EXPECT_TRUE(run.err.starts_with(c.error)) << run.err;
+    EXPECT_NE(run.err.find(": error: step limit of " + c.limit + " statements reached\n"),
+              std::string::npos)
+        << run.err;
+  }
+}
+
+TEST_F(Hostile, ADeepArrayChainIsFreedWithoutACrash) {
+  put("deep.prg",
+      "a := {}\nFOR i := 1 TO 200000\n  a := {a}\nNEXT\n? \"built\"\na := NIL\n? \"freed\"\n");
+  const CommandResult run = shell({"run", "--headless", "--dump", "none", "deep.prg"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "built\nfreed\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(Hostile, TemporariesHeldAcrossRecursionMeetTheMemoryLimit) {
+  // Each call holds a string one byte longer than its caller's, passed as
+  // a temporary: a megabyte is gone long before the calls nest 1000 deep.
+  put("deep.prg", "? R(REPLICATE(\"x\", 4000))\nFUNCTION R(s)\nRETURN R(s + \"y\")\n");
+  const CommandResult run =
+      shell({"run", "--headless", "--dump", "none", "--max-memory", "1M", "deep.prg"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(run.err.starts_with("deep.prg:3:")) << run.err;
+  EXPECT_NE(run.err.find(": error: out of memory: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" bytes more would pass the run's budget of 1 MiB\n"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("  called from deep.prg:1:3 in DEEP\n"), std::string::npos) << run.err;
 }
 
 }  // namespace

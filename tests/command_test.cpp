@@ -31,7 +31,8 @@ TEST(Command, ScriptErrorsStopWithTheirPosition) {
       {"x := @y\n", {}, "1:6: error: '@' passes a variable by reference only as a call's argument"},
       {"? \"a€\"\n", {}, "1:5: error: character U+20AC has no code page 437 byte"},
       {"? \"a\xFF\"\n", {}, "1:5: error: invalid UTF-8 in a string"},
-      {"x := 0\nDO WHILE .T.\n  x := x + 1\nENDDO\n",
+      // A LOCAL allocates nothing, so the steps are its statements alone.
+      {"LOCAL x := 0\nDO WHILE .T.\n  x := x + 1\nENDDO\n",
        {"--max-steps", "10"},
        "2:1: error: step limit of 10 statements reached"},
       {"a := {}\nDO WHILE .T.\n  AADD(a, SPACE(60000))\nENDDO\n",

@@ -386,6 +386,17 @@ TEST_F(LiveTerminal, TerminalIsRestoredOnEveryWayOut) {
   }
 }
 
+TEST_F(LiveTerminal, CtrlCEndsOneLongStatement) {
+  const std::string script =
+      (fs::path(TEXTVID_PROBE).parent_path() / "one_long_statement.prg").string();
+  LiveProbe probe(80, 25, "tmux-256color", script);
+  ASSERT_TRUE(probe.wait_for_line(0, "1" + std::string(78, '2') + "3"));
+  probe.send_keys("C-c");
+  ASSERT_TRUE(probe.wait_for_file("status"));
+  EXPECT_EQ(probe.file("status"), "130\n");
+  probe.expect_restored();
+}
+
 TEST_F(LiveTerminal, SuspendAndResume) {
   LiveProbe probe(80, 25);
   ASSERT_TRUE(probe.wait_until_drawn());

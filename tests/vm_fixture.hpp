@@ -92,6 +92,12 @@ inline void upper_first(Run&, Args& args) {
   if (!bytes.empty() && bytes[0] >= 'a' && bytes[0] <= 'z') bytes[0] -= 32;
 }
 
+// WORK(units): charges that much bulk work to the run, as a native does
+// before work that grows with its input.
+inline void work(Run& run, Args& args) {
+  run.charge_work(static_cast<std::uint64_t>(args[0].number()));
+}
+
 // WHO(level): "NAME LINE ARGUMENTS" of the routine `level` up.
 inline void who(Run& run, Args& args) {
   Run::Caller caller;
@@ -123,6 +129,7 @@ inline const NativeEntry test_natives[] = {
     {"VISIBLE", visible},
     {"STRPTR", string_address},
     {"UPPER1", upper_first},
+    {"WORK", work},
 };
 
 struct Outcome {

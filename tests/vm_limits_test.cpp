@@ -33,6 +33,56 @@ TEST(VmLimits, TheHostIsPolledEvery256Statements) {
   EXPECT_EQ(run_text(statements(1000)).polls, 3);
 }
 
+// A statement, then in a second one WORK(units) and `evaluations` calls of
+// an empty block. The block, when made, allocates less than a step's
+// worth of bytes, which count too.
+std::string work_after_a_statement(std::uint64_t units, int evaluations) {
+  std::string text = "FUNCTION MAIN 0 1\nLINE 1 1\nSTATEMENT\n";
+  if (evaluations > 0) text += "BLOCK 0 0\nPUSH_NIL\nRETURN\nEND\nPOP_LOCAL 0\n";
+  text += "LINE 2 3\nSTATEMENT\n";
+  if (units > 0) text += "PUSH_NUM " + std::to_string(units) + " 10 0\nCALL WORK 1\nPOP\n";
+  for (int i = 0; i < evaluations; ++i) text += "PUSH_LOCAL 0\nCALL EVAL 1\nPOP\n";
+  return text;
+}
+
+TEST(VmLimits, WorkAndBlockCallsCountAsSteps) {
+  constexpr std::uint64_t step = work_units_per_step;
+  const std::string past = "test.prg:2:3: error: step limit of 5 statements reached";
+  const struct {
+    std::uint64_t units;
+    int evaluations;
+    std::string error;
+  } cases[] = {
+      {3 * step, 0, ""},
+      {3 * step + 1, 0, past},  // a unit past the limit is past it
+      {0, 2, ""},
+      {0, 3, past},  // each evaluation a step, though no statement runs
+      {step, 1, ""},
+      {step, 2, past},
+      {UINT64_C(1) << 52, 0, past},  // no overflow however much is charged
+  };
+  Limits limits;
+  limits.max_steps = 5;
+  for (const auto& c : cases) {
+    EXPECT_EQ(run_text(work_after_a_statement(c.units, c.evaluations), limits).error, c.error)
+        << c.units << " units, " << c.evaluations << " evaluations";
+  }
+}
+
+TEST(VmLimits, TheHostIsPolledWithinWork) {
+  // 256 steps between polls, whether statements or a native's work: a
+  // live Ctrl+C is seen within a long native's charge.
+  EXPECT_EQ(run_text(work_after_a_statement(253 * work_units_per_step, 0)).polls, 0);
+  EXPECT_EQ(run_text(work_after_a_statement(254 * work_units_per_step, 0)).polls, 1);
+  EXPECT_EQ(run_text(work_after_a_statement(0, 254)).polls, 1);
+}
+
+TEST(VmLimits, AStepLimitTooLargeToCountInUnitsIsNone) {
+  Limits limits;
+  limits.max_steps = UINT64_C(1) << 62;
+  EXPECT_EQ(run_text(work_after_a_statement(UINT64_C(1) << 40, 10), limits).error, "");
+}
+
 TEST(VmLimits, CallDepth) {
   const char* recursion = R"(
 FUNCTION MAIN 0 0
@@ -228,6 +278,24 @@ ADD
   EXPECT_NE(run_text("FUNCTION MAIN 0 0\nPUSH_NUM 65536 10 0\nCALL ARRAY 1\n")
                 .error.find("Bound error: array dimension"),
             std::string::npos);
+}
+
+TEST(VmLimits, AStringGrownNearTheBudgetTakesTheRoomThatFits) {
+  // Room for the grown string's exact length but not for doubling it: the
+  // append still succeeds, a byte at a time, until the exact length no
+  // longer fits either.
+  std::uint64_t work = 0;
+  const std::size_t exact = sizeof(String) + 302 + allocation_overhead;
+  Heap probe(1 << 20);
+  Item string = probe.make_string(std::string(300, 'a'));
+  const std::uint64_t kept = probe.used();
+  Heap heap(kept + exact, work);
+  Item grown = heap.make_string(std::string(300, 'a'));
+  heap.append(grown, "b");
+  EXPECT_EQ(grown.text(), std::string(300, 'a') + "b");
+  EXPECT_EQ(heap.used(), exact);
+  EXPECT_GE(work, 601u) << "every byte allocated is work";
+  EXPECT_THROW(heap.append(grown, "c"), OutOfMemory);
 }
 
 TEST(VmLimits, ADeepArrayChainFreesWithoutRecursion) {

@@ -355,7 +355,7 @@ void Run::run_loop(const std::uint32_t entry) {
         switch (static_cast<Op>(*ip)) {
           case Op::NOP: NEXT(NOP); break;
           case Op::STATEMENT:
-            if (++steps_ >= next_check_) {
+            if ((work_ += work_units_per_step) >= next_check_) {
               SAVE();
               count_step_slow();
             }

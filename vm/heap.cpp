@@ -35,6 +35,7 @@ void Heap::charge(std::uint64_t bytes) {
 
 void* Heap::allocate(std::size_t bytes) {
   charge(bytes + allocation_overhead);
+  *work_ += bytes;  // making (and filling) them is work, one unit a byte
   return ::operator new(bytes);
 }
 
@@ -70,8 +71,12 @@ void Heap::append(Item& left, std::string_view right) {
     string->bytes()[length] = '\0';
     return;
   }
-  const std::size_t room = std::max(
+  std::size_t room = std::max(
       length, std::min<std::size_t>(std::max<std::size_t>(2 * length, 16), max_string_length));
+  // Near the budget the room to grow is what goes first: a string that
+  // fits exactly is still made.
+  const std::uint64_t needed = sizeof(String) + room + 1 + allocation_overhead;
+  if (needed > budget_ - std::min(used_, budget_)) room = length;
   Item grown = make_string(string->view(), room);
   String* target = grown.string();
   std::memcpy(target->bytes() + string->length, right.data(), right.size());

@@ -12,8 +12,12 @@ namespace textvid::vm {
 
 namespace {
 
-// Statements between the host's polls.
+// Steps between the host's polls: a few microseconds of work.
 constexpr std::uint64_t poll_interval = 256;
+// A step limit past this many steps is no limit: its units would not fit.
+constexpr std::uint64_t most_steps = UINT64_MAX / work_units_per_step - 1;
+constexpr std::uint64_t no_limit = UINT64_MAX;
+constexpr std::uint64_t poll_units = poll_interval * work_units_per_step;
 // Stack slots are made (and charged) this many at a time.
 constexpr std::size_t stack_chunk = 1024;
 // Room every frame keeps beyond its own needs: a native's result, the
@@ -63,7 +67,7 @@ std::span<char> Args::text_bytes(std::uint32_t index) {
 }
 
 Run::Run(const bytecode::Program& program, std::span<const NativeEntry> natives, Limits limits)
-    : program_(program), natives_(natives), limits_(limits), heap_(limits.max_memory) {
+    : program_(program), natives_(natives), limits_(limits), heap_(limits.max_memory, work_) {
   frames_.reserve(std::size_t{limits_.max_call_depth} + 1);
   for (const std::string& name : program.symbols) intern_symbol(name);
   try {
@@ -405,10 +409,11 @@ Item Run::raise(ErrorSpec spec) {
 // Steps ------------------------------------------------------------------
 
 void Run::count_step_slow() {
-  if (limits_.max_steps && steps_ > *limits_.max_steps) {
+  if (work_ > work_limit_) {
     fail("step limit of " + std::to_string(*limits_.max_steps) + " statements reached");
   }
-  if (host_ != nullptr && steps_ % poll_interval == 0) {
+  if (host_ != nullptr && work_ >= next_poll_) {
+    next_poll_ = (work_ / poll_units + 1) * poll_units;
     // A host that saw memory run short says so here, between statements,
     // where the run can end with the statement's position.
     try {
@@ -421,8 +426,8 @@ void Run::count_step_slow() {
 }
 
 void Run::schedule_check() {
-  next_check_ = host_ != nullptr ? (steps_ / poll_interval + 1) * poll_interval : UINT64_MAX;
-  if (limits_.max_steps) next_check_ = std::min(next_check_, *limits_.max_steps + 1);
+  next_check_ = host_ != nullptr ? next_poll_ : UINT64_MAX;
+  if (work_limit_ != no_limit) next_check_ = std::min(next_check_, work_limit_ + 1);
 }
 
 // Entry points -------------------------------------------------------------
@@ -430,6 +435,10 @@ void Run::schedule_check() {
 void Run::execute() {
   if (executed_) throw std::logic_error("a run executes once");
   executed_ = true;
+  if (limits_.max_steps && *limits_.max_steps < most_steps) {
+    work_limit_ = *limits_.max_steps * work_units_per_step;
+  }
+  next_poll_ = poll_units;
   schedule_check();
   try {
     for (std::uint32_t m = 0; m < program_.modules.size(); ++m) {
@@ -470,6 +479,9 @@ Item Run::evaluate(const Item& callee, std::span<const Item> arguments) {
   if (reentry_ >= limits_.max_reentry || !stack_has_room(&probe)) {
     fail("native calls back into script code nested deeper than " + std::to_string(reentry_));
   }
+  // Each evaluation is a step: a native calling blocks in a loop (AEVAL,
+  // ASCAN, ASORT's order) runs no statements of its own.
+  charge_work(work_units_per_step);
   make_room(arguments.size() + 1);
   Item* const base = top_;
   for (const Item& argument : arguments) *top_++ = argument;

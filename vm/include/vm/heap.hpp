@@ -28,7 +28,10 @@ class OutOfMemory : public std::runtime_error {
 
 class Heap {
  public:
-  explicit Heap(std::uint64_t budget) : budget_(budget) {}
+  explicit Heap(std::uint64_t budget) : budget_(budget), work_(&own_work_) {}
+  // Adds every byte allocated, as units of work (vm/limits.hpp), to `work`,
+  // which outlives the heap: a run's work budget counts them.
+  Heap(std::uint64_t budget, std::uint64_t& work) : budget_(budget), work_(&work) {}
   ~Heap();
   Heap(const Heap&) = delete;
   Heap& operator=(const Heap&) = delete;
@@ -74,6 +77,8 @@ class Heap {
 
   std::uint64_t budget_;
   std::uint64_t used_ = 0;
+  std::uint64_t own_work_ = 0;
+  std::uint64_t* work_;
   HeapObject* objects_ = nullptr;  // every live object, newest first
   HeapObject* doomed_ = nullptr;   // waiting to be freed, linked through next
   bool draining_ = false;

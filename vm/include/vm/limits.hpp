@@ -14,8 +14,18 @@ inline constexpr std::size_t max_array_length = 65535;
 // What a run may keep unless told otherwise.
 inline constexpr std::uint64_t default_memory_budget = 256ull << 20;
 
+// The unit of a run's work budget. A step is one statement, one codeblock
+// evaluation, or this many units of bulk work: a byte allocated or copied,
+// a screen cell visited, an array element moved or compared. Each is about
+// what a simple statement costs, so a budget of steps bounds time.
+inline constexpr std::uint64_t work_units_per_step = 64;
+// What moving, filling or comparing one array element costs, in units: a
+// reference counted copy, more than a byte's.
+inline constexpr std::uint64_t work_units_per_element = 8;
+
 struct Limits {
-  // The run stops once more than this many statements have run.
+  // The run stops once more than this many steps (statements, or their
+  // worth of work: see work_units_per_step) have run.
   std::optional<std::uint64_t> max_steps;
   // Bytes the run may keep in its heap and on its stack.
   std::uint64_t max_memory = default_memory_budget;

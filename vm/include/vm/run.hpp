@@ -36,7 +36,7 @@ class Run {
   void set_fields(FieldAccess* fields) { fields_ = fields; }
   void set_macro_compiler(MacroCompiler* compiler) { macros_ = compiler; }
   void set_work_areas(WorkAreas* areas) { areas_ = areas; }
-  // Before execute(): the host is polled every 256 statements from then on.
+  // Before execute(): the host is polled every 256 steps from then on.
   void set_host(Host* host) { host_ = host; }
   Host* host() const { return host_; }
 
@@ -81,7 +81,18 @@ class Run {
   // String overflow or Bound error (whose substitute they give).
   Item make_string(std::string_view bytes);
   Item make_array(std::size_t size);
-  std::uint64_t steps() const { return steps_; }
+  // Steps run so far, bulk work included (whole steps).
+  std::uint64_t steps() const { return work_ / work_units_per_step; }
+  // Charges `units` of bulk work (see work_units_per_step) to the run's
+  // budget, checked here as at a statement: past the step limit the run
+  // ends at the call, and the host is polled (a live Ctrl+C acts). A native
+  // whose work grows with its input charges it before doing it; the heap
+  // charges every byte it allocates without a check, which follows at the
+  // next statement, evaluation or charge.
+  void charge_work(std::uint64_t units) {
+    work_ += units;
+    if (work_ >= next_check_) count_step_slow();
+  }
   const Limits& limits() const { return limits_; }
   // A memvar's current value, or null when no PUBLIC or PRIVATE of that
   // name exists.
@@ -189,7 +200,11 @@ class Run {
   // nothing.
   std::unordered_map<const bytecode::Function*, std::vector<Item>> constants_;
 
-  std::uint64_t steps_ = 0;
+  // Work done, in units: a statement adds work_units_per_step. The limit,
+  // in units (UINT64_MAX: none), and when the host is next polled.
+  std::uint64_t work_ = 0;
+  std::uint64_t work_limit_ = UINT64_MAX;
+  std::uint64_t next_poll_ = 0;
   std::uint64_t next_check_ = 0;
   std::uint32_t reentry_ = 0;
   bool executed_ = false;
