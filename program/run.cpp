@@ -20,8 +20,6 @@ class Macros final : public vm::MacroCompiler {
   }
 };
 
-// The error's text without the call from the arguments' routine, the
-// outermost, which the person who wrote the program never wrote.
 // An error the default error handler ended the run at is placed at the
 // statement that raised it: the first call the handler's block came
 // through, without the routine's name.
@@ -40,9 +38,6 @@ RunError run_error(const vm::RunError& error) {
       }
     }
   }
-  const std::string last = "\n  called from " + std::string(arguments_file) + ":1:1 in " +
-                           std::string(arguments_routine);
-  if (text.ends_with(last)) text.resize(text.size() - last.size());
   return RunError(text);
 }
 

@@ -1,6 +1,6 @@
 // The routine a program starts at (load.cpp), which calls the start
-// procedure with the words after `--`; run.cpp leaves it out of the calls
-// an error lists, as it is no part of the program.
+// procedure with the words after `--`. Its name in parentheses makes it
+// the host's own (bytecode::is_host_routine): no error lists it.
 #pragma once
 
 #include <string_view>

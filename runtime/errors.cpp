@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arguments.hpp"
+#include "bytecode/names.hpp"
 #include "runtime/functions.hpp"
 
 namespace textvid::runtime {
@@ -57,11 +58,9 @@ void doserror(Run& run, Args& args) {
 // level below 0 or past the outermost. A level not a number counts as 0.
 bool caller_at(Run& run, const Item& level, Run::Caller& caller) {
   const std::int64_t n = level.is_number() ? whole(level) : 0;
-  // A routine named in parentheses is the host's own, never the script's
-  // (the start routine that calls the main procedure, a file's statics'
-  // first values): it counts as past the outermost.
+  // The host's own routines count as past the outermost.
   return n >= 0 && n <= UINT32_MAX && run.caller(static_cast<std::uint32_t>(n), caller) &&
-         !caller.name.starts_with('(');
+         !bytecode::is_host_routine(caller.name);
 }
 
 // PROCNAME([nLevel]): the routine's name, "" past the outermost.

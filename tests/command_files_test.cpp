@@ -289,7 +289,10 @@ TEST_F(CommandFiles, ThePrinterFileIsBounded) {
                                  "FOR i := 1 TO 1200\n  ? REPLICATE(\"x\", 60000)\nNEXT\n");
   const std::string printed = put("printed", "before");
   const CommandResult result = run_textvid(
-      {"run", "--headless", "--dump", "none", "--printer", printed, script}, "", "", "/dev/null");
+      // Steps enough for the 72 MB it would print.
+      {"run", "--headless", "--dump", "none", "--max-steps", "100000000", "--printer", printed,
+       script},
+      "", "", "/dev/null");
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "textvid: the printer file " + printed + " would pass 67108864 bytes\n");
   EXPECT_EQ(read_file(printed), "before");

@@ -31,10 +31,12 @@ TEST(Command, ScriptErrorsStopWithTheirPosition) {
       {"x := @y\n", {}, "1:6: error: '@' passes a variable by reference only as a call's argument"},
       {"? \"a€\"\n", {}, "1:5: error: character U+20AC has no code page 437 byte"},
       {"? \"a\xFF\"\n", {}, "1:5: error: invalid UTF-8 in a string"},
-      // A LOCAL allocates nothing, so the steps are its statements alone.
+      // A LOCAL allocates nothing, so the steps are the statements: the
+      // program's, after those of the default error handler's routine,
+      // which runs first and whose block's bytes count too.
       {"LOCAL x := 0\nDO WHILE .T.\n  x := x + 1\nENDDO\n",
        {"--max-steps", "10"},
-       "2:1: error: step limit of 10 statements reached"},
+       "3:5: error: step limit of 10 statements reached"},
       {"a := {}\nDO WHILE .T.\n  AADD(a, SPACE(60000))\nENDDO\n",
        {"--max-memory", "2M"},
        "3:11: error: out of memory: 60065 bytes more would pass the run's budget of 2 MiB"},

@@ -352,6 +352,7 @@ void Run::new_private(Symbol& symbol, Item value) {
   RunError error(file_of(top, at), {at.line, at.column}, message);
   for (std::size_t i = frames_.size() - 1; i > 0; --i) {
     const Frame& caller = frames_[i - 1];
+    if (bytecode::is_host_routine(caller.function->name)) continue;
     const bytecode::SourcePosition call = position_of(caller);
     error.add_caller(file_of(caller, call), {call.line, call.column}, caller.function->name);
   }
