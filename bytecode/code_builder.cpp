@@ -33,6 +33,13 @@ void check_range(std::int64_t value, std::int64_t low, std::int64_t high, Op op)
   }
 }
 
+// A number PUSH_INT gives exactly: whole, in i16, width 10, no decimals
+// (and not -0).
+bool fits_push_int(double number, std::uint8_t width, std::uint8_t decimals) {
+  return decimals == 0 && width == 10 && number == std::trunc(number) && number >= -0x8000 &&
+         number <= 0x7FFF && !(number == 0 && std::signbit(number));
+}
+
 }  // namespace
 
 CodeBuilder::CodeBuilder(Module& module, std::string name, std::uint16_t params,
@@ -148,8 +155,7 @@ void CodeBuilder::bind(Label target) {
 }
 
 void CodeBuilder::push_number(double number, std::uint8_t width, std::uint8_t decimals) {
-  if (decimals == 0 && width == 10 && number == std::trunc(number) && number >= -0x8000 &&
-      number <= 0x7FFF && !(number == 0 && std::signbit(number))) {
+  if (fits_push_int(number, width, decimals)) {
     emit(Op::PUSH_INT, static_cast<std::int64_t>(number));
     return;
   }
@@ -159,6 +165,17 @@ void CodeBuilder::push_number(double number, std::uint8_t width, std::uint8_t de
   c.width = width;
   c.decimals = decimals;
   emit(Op::PUSH_CONST, constant(c));
+}
+
+void CodeBuilder::operate_with_number(Op op, double number, std::uint8_t width,
+                                      std::uint8_t decimals) {
+  const Op folded = with_int_operand(op);
+  if (folded != Op::NOP && fits_push_int(number, width, decimals)) {
+    emit(folded, static_cast<std::int64_t>(number));
+    return;
+  }
+  push_number(number, width, decimals);
+  emit(op);
 }
 
 void CodeBuilder::push_string(std::string_view bytes) {

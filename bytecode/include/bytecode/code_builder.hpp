@@ -46,6 +46,10 @@ class CodeBuilder {
 
   // Shorthands that intern their operand.
   void push_number(double number, std::uint8_t width, std::uint8_t decimals);
+  // `op` (an operator taking two values) with the number as its right
+  // operand: its _INT form when it has one and PUSH_INT would push the
+  // number, else the number pushed and then `op`.
+  void operate_with_number(Op op, double number, std::uint8_t width, std::uint8_t decimals);
   void push_string(std::string_view bytes);
   void call(std::string_view function, std::uint8_t arguments);
   void send(std::string_view message, std::uint8_t arguments);
