@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "bytecode/function.hpp"
@@ -84,8 +85,11 @@ class CodeBuilder {
   void account(Op op, std::int64_t operand);
   void mark_depth(LabelState& label, std::uint32_t depth);
 
+  ModuleNameLookup& lookup();
+
   Module& module_;
   Function function_;
+  std::unordered_map<std::string, std::uint16_t> constant_index_;  // by constant_key
   SourcePosition position_;
   std::vector<LabelState> labels_;
   std::uint32_t depth_ = 0;

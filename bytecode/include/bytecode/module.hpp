@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ namespace textvid::bytecode {
 // indexed by 16 bits from its code: functions it calls, dynamic names
 // (memvars, fields, aliases) and messages. Names are kept as written;
 // they compare by significant_name.
+struct ModuleNameLookup;  // code_builder.cpp
+
 struct Module {
   std::vector<std::string> files;  // the line tables' file indexes; files[0] is the module's
   std::vector<Function> functions;
@@ -26,6 +29,10 @@ struct Module {
   std::vector<std::string> function_refs;
   std::vector<std::string> symbol_refs;
   std::vector<std::string> message_refs;
+  // The builders' index of the three tables by significant name, made by
+  // the first builder and shared by every builder of the module; not part
+  // of what the module means.
+  std::shared_ptr<ModuleNameLookup> name_lookup;
 };
 
 // What a call reference of a module came to at link time.
