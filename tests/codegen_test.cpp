@@ -226,7 +226,7 @@ TEST(CodegenOperators, AWholeNumberOnTheRightFoldsIntoItsOperator) {
       "0",  ".T.", "\"ab\"", "NIL"};
   for (const std::string& op : operators) {
     for (const std::string& left : lefts) {
-      for (const std::string& right : {"3", "-3", "0"}) {
+      for (const std::string right : {"3", "-3", "0"}) {
         const std::string source = "LOCAL x := " + left + ", n := " + right +
                                    "\nERRORBLOCK({|e| ERRORTEXT(e)})\nQOUT(x " + op + " " + right +
                                    ")\nQOUT(x " + op + " n)\n";
