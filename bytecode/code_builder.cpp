@@ -248,8 +248,9 @@ std::uint16_t CodeBuilder::constant(const Constant& constant) {
 }
 
 ModuleNameLookup& CodeBuilder::lookup() {
-  if (module_.name_lookup == nullptr) module_.name_lookup = std::make_shared<ModuleNameLookup>();
-  return *module_.name_lookup;
+  std::shared_ptr<ModuleNameLookup>& lookup = module_.name_lookup.lookup;
+  if (lookup == nullptr) lookup = std::make_shared<ModuleNameLookup>();
+  return *lookup;
 }
 
 std::uint16_t CodeBuilder::function_ref(std::string_view name) {

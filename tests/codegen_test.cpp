@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bytecode/code_builder.hpp"
 #include "bytecode/dump.hpp"
 #include "bytecode/module.hpp"
 #include "codegen/generate.hpp"
@@ -352,6 +353,17 @@ TEST(CodegenMemvars, ManyNamesEachOnceByTheirSignificantPart) {
   EXPECT_EQ(modules[0].symbol_refs.size(), 301u);
   EXPECT_EQ(modules[0].function_refs.size(), 1u);  // QOUT
   EXPECT_EQ(run_source(source), "5 301");
+}
+
+// A copied module's builders index its own tables, not the original's.
+TEST(CodegenMemvars, ACopiedModuleFindsItsOwnNames) {
+  bytecode::Module original;
+  bytecode::CodeBuilder(original, "A", 0, 0).symbol_ref("X");
+  bytecode::Module copy = original;
+  EXPECT_EQ(bytecode::CodeBuilder(copy, "B", 0, 0).symbol_ref("Y"), 1);
+  EXPECT_EQ(bytecode::CodeBuilder(original, "A", 0, 0).symbol_ref("y"), 1);
+  EXPECT_EQ(original.symbol_refs, (std::vector<std::string>{"X", "y"}));
+  EXPECT_EQ(bytecode::CodeBuilder(original, "A", 0, 0).symbol_ref("x"), 0);
 }
 
 TEST(CodegenMemvars, PrivatesAreSeenByCalleesAndReleasedOnReturn) {

@@ -18,6 +18,23 @@ namespace textvid::bytecode {
 // they compare by significant_name.
 struct ModuleNameLookup;  // code_builder.cpp
 
+// Where a module's builders keep their name index: shared by the builders
+// of one module, never by a copy (which indexes its own tables afresh).
+class NameLookupSlot {
+ public:
+  NameLookupSlot() = default;
+  NameLookupSlot(const NameLookupSlot&) {}
+  NameLookupSlot& operator=(const NameLookupSlot&) {
+    lookup.reset();
+    return *this;
+  }
+  NameLookupSlot(NameLookupSlot&&) noexcept = default;
+  NameLookupSlot& operator=(NameLookupSlot&&) noexcept = default;
+  ~NameLookupSlot() = default;
+
+  std::shared_ptr<ModuleNameLookup> lookup;
+};
+
 struct Module {
   std::vector<std::string> files;  // the line tables' file indexes; files[0] is the module's
   std::vector<Function> functions;
@@ -30,9 +47,9 @@ struct Module {
   std::vector<std::string> symbol_refs;
   std::vector<std::string> message_refs;
   // The builders' index of the three tables by significant name, made by
-  // the first builder and shared by every builder of the module; not part
-  // of what the module means.
-  std::shared_ptr<ModuleNameLookup> name_lookup;
+  // the first builder; not part of what the module means (the code
+  // generator lets it go when the module is done).
+  NameLookupSlot name_lookup;
 };
 
 // What a call reference of a module came to at link time.
