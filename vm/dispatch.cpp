@@ -397,9 +397,13 @@ void Run::run_loop(const std::uint32_t entry) {
     pc = ip;              \
     goto* next_code[*ip]; \
   } while (false)
+// From inside the scope of an item, whose destructor an indirect jump
+// would skip: a plain jump out of the scope first.
+#define DISPATCH_FROM_SCOPE() goto next_instruction
 #else
 #define CASE(name) case Op::name:
 #define DISPATCH() break
+#define DISPATCH_FROM_SCOPE() break
 #endif
 
   LOAD();
@@ -409,6 +413,10 @@ void Run::run_loop(const std::uint32_t entry) {
       for (;;) {
         pc = ip;
         switch (static_cast<Op>(*ip)) {
+#if TEXTVID_THREADED_DISPATCH
+        next_instruction:
+          DISPATCH();
+#endif
           CASE(NOP) {
             NEXT(NOP);
             DISPATCH();
@@ -491,7 +499,7 @@ void Run::run_loop(const std::uint32_t entry) {
                 *variable = result;
                 (--sp)->clear();
                 NEXT(ADD_LOCAL);
-                DISPATCH();
+                DISPATCH_FROM_SCOPE();
               }
             }
             SAVE();
@@ -585,7 +593,7 @@ void Run::run_loop(const std::uint32_t entry) {
             sp = top_;
             *sp++ = std::move(value);
             NEXT(PUSH_VAR);
-            DISPATCH();
+            DISPATCH_FROM_SCOPE();
           }
           CASE(POP_VAR) {
             SAVE();
@@ -594,7 +602,7 @@ void Run::run_loop(const std::uint32_t entry) {
             sp = top_;
             (--sp)->clear();
             NEXT(POP_VAR);
-            DISPATCH();
+            DISPATCH_FROM_SCOPE();
           }
           CASE(PUSH_FIELD) CASE(PUSH_ALIASED) {
             SAVE();
@@ -638,7 +646,7 @@ void Run::run_loop(const std::uint32_t entry) {
             }
             new_private(symbol(frame->module_index, u16(ip + 1)), std::move(value));
             NEXT(PARAMETER);
-            DISPATCH();
+            DISPATCH_FROM_SCOPE();
           }
 
           CASE(ARRAY_NEW) {
@@ -650,7 +658,7 @@ void Run::run_loop(const std::uint32_t entry) {
             sp = first;
             *sp++ = std::move(array);
             NEXT(ARRAY_NEW);
-            DISPATCH();
+            DISPATCH_FROM_SCOPE();
           }
           CASE(ARRAY_GET) {
             // The array stays held by its stack slot while the element is
@@ -717,7 +725,7 @@ void Run::run_loop(const std::uint32_t entry) {
             }
             (--sp)->clear();
             ip += 1;
-            DISPATCH();
+            DISPATCH_FROM_SCOPE();
           }
           CASE(NEG) {
             if (sp[-1].is_number()) {
@@ -781,7 +789,7 @@ void Run::run_loop(const std::uint32_t entry) {
               (--sp)->clear();
             }
             ip += 3;
-            DISPATCH();
+            DISPATCH_FROM_SCOPE();
           }
           CASE(EQ_INT) CASE(NE_INT) CASE(LT_INT) CASE(LE_INT) CASE(GT_INT) CASE(GE_INT) {
             const Op op = folded_operator[*ip];
@@ -905,7 +913,7 @@ void Run::run_loop(const std::uint32_t entry) {
             }
             *sp++ = std::move(block);
             NEXT(MAKE_BLOCK);
-            DISPATCH();
+            DISPATCH_FROM_SCOPE();
           }
           CASE(MACRO) {
             SAVE();
@@ -923,7 +931,7 @@ void Run::run_loop(const std::uint32_t entry) {
             if (last) return;
             LOAD();
             ip = frame->ip + bytecode::instruction_size(static_cast<Op>(*frame->ip));
-            DISPATCH();
+            DISPATCH_FROM_SCOPE();
           }
           CASE(SEQ_BEGIN) {
             SAVE();
@@ -966,6 +974,7 @@ void Run::run_loop(const std::uint32_t entry) {
 #undef NEXT
 #undef CASE
 #undef DISPATCH
+#undef DISPATCH_FROM_SCOPE
 }
 
 #if defined(__GNUC__)
