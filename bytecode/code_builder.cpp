@@ -101,7 +101,7 @@ void CodeBuilder::write(std::uint64_t value, std::size_t bytes) {
 void CodeBuilder::account(Op op, std::int64_t operand) {
   const OpInfo& op_info = info(op);
   std::int64_t pops = op_info.pops;
-  if (pops < 0) pops = op == Op::SEND ? operand + 1 : operand;
+  if (pops < 0) pops = op == Op::SEND || op == Op::MACRO_CALL ? operand + 1 : operand;
   if (pops > depth_) {
     throw std::logic_error(std::string(op_info.name) + " takes more values than the stack holds");
   }

@@ -47,7 +47,8 @@ void RoutineGenerator::expression(NodeIndex index, Want want) {
     case NodeKind::static_:
     case NodeKind::field:
     case NodeKind::memvar:
-    case NodeKind::dynamic: variable(n, Access::push); return finish(want);
+    case NodeKind::dynamic:
+    case NodeKind::macro_field: variable(n, Access::push); return finish(want);
     case NodeKind::macro:
       macro_text(n);
       at(n);
@@ -58,9 +59,8 @@ void RoutineGenerator::expression(NodeIndex index, Want want) {
       at(n);
       code().emit(Op::MACRO);
       return finish(want);
-    case NodeKind::alias:
-    case NodeKind::in_area:
-      fail(n, "an expression in another work area (alias->(...)) needs a VM operation it lacks");
+    case NodeKind::in_area: return in_area(n, want);
+    case NodeKind::alias: fail(n, "a work area's alias is no value");
 
     case NodeKind::call: return call(n, want);
     case NodeKind::function:
@@ -196,18 +196,12 @@ void RoutineGenerator::call(const Node& n, Want want) {
   const Node& callee = node(child(n, 0));
   const std::uint32_t arguments = n.count - 1;
   if (callee.kind != NodeKind::function) {
-    // `&name()` and `DO &name` / `DO (expr)`: the name is known only at
-    // run time; the macro compiler calls it. Arguments cannot travel
-    // through a macro's text.
-    if (arguments > 0) {
-      fail(callee, "a call through a macro with arguments needs a VM operation it lacks");
-    }
-    if (callee.kind == NodeKind::macro) macro_text(callee);
-    else expression(callee.a, Want::value);
-    code().push_string("()");
-    at(callee);
-    code().emit(Op::ADD);
-    code().emit(Op::MACRO);
+    // `&name(args)` and `DO &name` / `DO (expr)`: the routine's name is
+    // known only at run time; the VM looks it up as the linker would.
+    name_text(child(n, 0));
+    for (std::uint32_t i = 1; i < n.count; ++i) argument(child(n, i));
+    at(n);
+    code().emit(Op::MACRO_CALL, arguments);
     return finish(want);
   }
   if (name(callee.a) == "BREAK" && arguments <= 1) {

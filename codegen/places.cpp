@@ -87,24 +87,23 @@ void RoutineGenerator::variable(const Node& n, Access access) {
     case NodeKind::memvar: return symbol_op(op_for(memvar_ops, access), n.a);
     case NodeKind::dynamic: return symbol_op(op_for(dynamic_ops, access), n.a);
     case NodeKind::field: {
+      if (n.b >= 0 && node(n.b).kind != NodeKind::alias) break;  // an area chosen at run time
       if (access == Access::reference) fail(n, "a field cannot be passed by reference");
       const bool push = access == Access::push;
       if (n.b < 0) return symbol_op(push ? Op::PUSH_FIELD : Op::POP_FIELD, n.a);
-      const Node& alias = node(n.b);
-      if (alias.kind != NodeKind::alias) {
-        fail(alias,
-             "a work area chosen at run time ((expr)-> or &alias->) needs a VM operation "
-             "it lacks");
-      }
-      code().emit(push ? Op::PUSH_ALIASED : Op::POP_ALIASED, code().symbol_ref(name(alias.a)),
+      code().emit(push ? Op::PUSH_ALIASED : Op::POP_ALIASED, code().symbol_ref(name(node(n.b).a)),
                   code().symbol_ref(name(n.a)));
       return;
     }
     case NodeKind::macro:
     case NodeKind::macro_expr:
-      fail(n, "assigning to a macro's variable needs a VM operation it lacks");
+    case NodeKind::macro_field: break;
     default: fail(n, "not a variable");
   }
+  // A name or work area given at run time.
+  RunTimePlace place;
+  run_time_place(static_cast<NodeIndex>(&n - file_.nodes.data()), place);
+  place_access(place, access);
 }
 
 // Whether pushing `n` twice in a row gives the same value and runs
@@ -127,9 +126,6 @@ void RoutineGenerator::assign(const Node& n, Want want) {
   const Node& place = node(n.a);
   if (place.kind == NodeKind::index) return element_update(place, n.b, Op::NOP, false, want);
   if (place.kind == NodeKind::send) return send_update(place, n.b, Op::NOP, false, want);
-  if (place.kind == NodeKind::macro || place.kind == NodeKind::macro_expr) {
-    fail(place, "assigning to a macro's variable needs a VM operation it lacks");
-  }
   expression(n.b, Want::value);
   if (want == Want::value) code().emit(Op::DUP);
   variable(place, Access::pop);
@@ -140,8 +136,9 @@ void RoutineGenerator::compound(const Node& n, Op op, Want want) {
   const Node& place = node(n.a);
   if (place.kind == NodeKind::index) return element_update(place, n.b, op, false, want);
   if (place.kind == NodeKind::send) return send_update(place, n.b, op, false, want);
-  if (!is_variable(place))
-    fail(place, "assigning to a macro's variable needs a VM operation it lacks");
+  RunTimePlace dynamic;
+  if (run_time_place(n.a, dynamic)) hold_place(dynamic);
+  else if (!is_variable(place)) fail(place, "not a variable");
   const bool own_local =
       place.kind == NodeKind::local &&
       routine_.variables[static_cast<std::size_t>(place.a)].block == target_->block;
@@ -154,12 +151,13 @@ void RoutineGenerator::compound(const Node& n, Op op, Want want) {
     code().emit(Op::ADD_LOCAL, routine_.variables[static_cast<std::size_t>(place.a)].slot);
     return;
   }
-  variable(place, Access::push);
+  update_access(place, dynamic, Access::push);
   expression(n.b, Want::value);
   at(n);
   code().emit(op);
   if (want == Want::value) code().emit(Op::DUP);
-  variable(place, Access::pop);
+  update_access(place, dynamic, Access::pop);
+  if (dynamic.held) release_place(dynamic);
 }
 
 // ++a, a++, --a, a--: one added or taken; the value before (postfix) or
@@ -169,15 +167,17 @@ void RoutineGenerator::step(const Node& n, Op op, bool prefix, Want want) {
   if (place.kind == NodeKind::index)
     return element_update(place, compiler::no_node, op, prefix, want);
   if (place.kind == NodeKind::send) return send_update(place, compiler::no_node, op, prefix, want);
-  if (!is_variable(place))
-    fail(place, "assigning to a macro's variable needs a VM operation it lacks");
-  variable(place, Access::push);
+  RunTimePlace dynamic;
+  if (run_time_place(n.a, dynamic)) hold_place(dynamic);
+  else if (!is_variable(place)) fail(place, "not a variable");
+  update_access(place, dynamic, Access::push);
   if (!prefix && want == Want::value) code().emit(Op::DUP);
   code().emit(Op::PUSH_INT, 1);
   at(n);
   code().emit(op);
   if (prefix && want == Want::value) code().emit(Op::DUP);
-  variable(place, Access::pop);
+  update_access(place, dynamic, Access::pop);
+  if (dynamic.held) release_place(dynamic);
 }
 
 // a[i] := v, a[i] op= v, a[i]++ and the like. `op` is NOP for a plain

@@ -140,6 +140,32 @@ class RoutineGenerator {
   bool is_variable(const Node& n) const;
   bool reads_alike(const Node& n) const;
 
+  // A variable whose name or work area is known only at run time
+  // (run_time_places.cpp): `&name`, `&(expr)`, `alias->&name`,
+  // `(expr)->name`, `&alias->name`. Held, its name and area are
+  // evaluated once into temporaries, for the compound forms that read
+  // and assign it.
+  struct RunTimePlace {
+    const Node* place = nullptr;
+    NodeIndex name = compiler::no_node;  // the macro giving the name; none: `field` is fixed
+    std::int32_t field = -1;             // the fixed name (names)
+    NodeIndex area = compiler::no_node;  // what selects the work area; none: the current one
+    bytecode::MacroScope scope = bytecode::MacroScope::any;
+    bool held = false;
+    std::uint16_t name_slot = 0;
+    std::uint16_t area_slot = 0;
+  };
+  bool run_time_place(NodeIndex index, RunTimePlace& place) const;
+  void hold_place(RunTimePlace& place);
+  void release_place(RunTimePlace& place);
+  void place_access(RunTimePlace& place, Access access);
+  // A place read and assigned by a compound form: a variable, or a held
+  // run-time place.
+  void update_access(const Node& place, RunTimePlace& dynamic, Access access);
+  void name_text(NodeIndex name);
+  void area_value(NodeIndex area);
+  void in_area(const Node& n, Want want);
+
   const compiler::ParsedFile& file_;
   bytecode::Module& module_;
   const compiler::Routine& routine_;

@@ -248,25 +248,36 @@ void RoutineGenerator::memvar_statement(const Node& n) {
   const Op declare = n.kind == NodeKind::public_ ? Op::PUBLIC : Op::PRIVATE;
   for (std::uint32_t i = 0; i < n.count; ++i) {
     const Node& item = node(child(n, i));
-    const Node* target = &item;
+    NodeIndex target_index = child(n, i);
     bool valued = true;
     switch (item.kind) {
       case NodeKind::assign:
-        target = &node(item.a);
-        if (target->kind == NodeKind::memvar) expression(item.b, Want::value);
+        target_index = item.a;
+        expression(item.b, Want::value);
         break;
       case NodeKind::dim:
-        target = &node(child(item, 0));
-        if (target->kind == NodeKind::memvar) dimensions(item, 1);
+        target_index = child(item, 0);
+        dimensions(item, 1);
         break;
       default: valued = false; break;
     }
-    if (target->kind != NodeKind::memvar) {
-      fail(*target, "PRIVATE or PUBLIC of a macro's name needs a VM operation it lacks");
+    const Node& target = node(target_index);
+    if (target.kind == NodeKind::memvar) {
+      at(target);
+      symbol_op(declare, target.a);
+      if (valued) symbol_op(Op::POP_MEMVAR, target.a);
+      continue;
     }
-    at(*target);
-    symbol_op(declare, target->a);
-    if (valued) symbol_op(Op::POP_MEMVAR, target->a);
+    if (target.kind != NodeKind::macro && target.kind != NodeKind::macro_expr) {
+      fail(target, "PRIVATE and PUBLIC declare memvars only");
+    }
+    // `PRIVATE &name`: the name is text at run time, the value (when
+    // given) already on the stack beneath it.
+    name_text(target_index);
+    if (valued) code().emit(Op::DUP);
+    at(target);
+    code().emit(Op::MACRO_DECLARE, declare == Op::PUBLIC ? 1 : 0);
+    if (valued) code().emit(Op::MACRO_POP_VAR, static_cast<int>(bytecode::MacroScope::memvar));
   }
 }
 

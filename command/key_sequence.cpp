@@ -36,40 +36,17 @@ constexpr std::array named_keys{
     NamedKey{"PgDn", key::page_down},
     NamedKey{"Ins", key::insert},
     NamedKey{"Del", key::del},
-    NamedKey{"Shift+Tab", 271},
-    NamedKey{"Ctrl+Enter", 10},
-    NamedKey{"Ctrl+Left", 26},
-    NamedKey{"Ctrl+Right", 2},
-    NamedKey{"Ctrl+Home", 29},
-    NamedKey{"Ctrl+End", 23},
-    NamedKey{"Ctrl+PgUp", 31},
-    NamedKey{"Ctrl+PgDn", 30},
 };
 
-// Keys named by a prefix and a number or a letter: F1 to F12, Alt+A ...
-struct KeyFamily {
+// The modifier prefixes a name may start with, in any order.
+struct ModifierName {
   std::string_view prefix;
-  enum class Tail : std::uint8_t { number, letter } tail;
-  int first, last;  // the numbers, or the letters' offsets from A
-  int (*code)(int);
-  std::string_view codes;  // for --help
+  bool term::Modifiers::*held;
 };
-constexpr std::array key_families{
-    KeyFamily{"F", KeyFamily::Tail::number, 1, 12, [](int n) { return *key::function_key(n); },
-              "F1 28, F2 to F10 -1 to -9, F11 -40, F12 -41"},
-    KeyFamily{"Shift+F", KeyFamily::Tail::number, 1, 10, [](int n) { return -9 - n; },
-              "Shift+F1 to Shift+F10 -10 to -19"},
-    KeyFamily{"Ctrl+F", KeyFamily::Tail::number, 1, 10, [](int n) { return -19 - n; },
-              "Ctrl+F1 to Ctrl+F10 -20 to -29"},
-    KeyFamily{"Alt+F", KeyFamily::Tail::number, 1, 10, [](int n) { return -29 - n; },
-              "Alt+F1 to Alt+F10 -30 to -39"},
-    KeyFamily{"Ctrl+", KeyFamily::Tail::letter, 0, 25, [](int n) { return n + 1; },
-              "Ctrl+A to Ctrl+Z 1 to 26"},
-    KeyFamily{"Alt+", KeyFamily::Tail::letter, 0, 25,
-              [](int n) { return key::alt_letters[static_cast<std::size_t>(n)]; },
-              "Alt+A to Alt+Z 272 to 306 (Alt+Q 272, Alt+A 286, Alt+Z 300)"},
-    KeyFamily{"Alt+", KeyFamily::Tail::number, 0, 9, [](int n) { return n == 0 ? 385 : 375 + n; },
-              "Alt+1 to Alt+9 376 to 384, Alt+0 385"},
+constexpr std::array modifier_names{
+    ModifierName{"Shift+", &term::Modifiers::shift},
+    ModifierName{"Ctrl+", &term::Modifiers::ctrl},
+    ModifierName{"Alt+", &term::Modifiers::alt},
 };
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -82,31 +59,53 @@ bool same_name(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::optional<int> family_key(const KeyFamily& family, std::string_view name) {
-  if (name.size() <= family.prefix.size() ||
-      !same_name(name.substr(0, family.prefix.size()), family.prefix)) {
-    return std::nullopt;
-  }
-  const std::string_view tail = name.substr(family.prefix.size());
-  int n = -1;
-  if (family.tail == KeyFamily::Tail::letter) {
-    if (tail.size() == 1 && lower(tail[0]) >= 'a' && lower(tail[0]) <= 'z')
-      n = lower(tail[0]) - 'a';
-  } else if (tail.size() <= 2 && tail.find_first_not_of("0123456789") == std::string_view::npos &&
-             !(tail.size() == 2 && tail[0] == '0')) {
-    n = std::stoi(std::string(tail));
-  }
-  if (n < family.first || n > family.last) return std::nullopt;
-  return family.code(n);
+// F1 to F12's number in `name` ("F7"), or 0.
+int function_number(std::string_view name) {
+  if (name.size() < 2 || name.size() > 3 || lower(name[0]) != 'f') return 0;
+  const std::string_view digits = name.substr(1);
+  if (digits.find_first_not_of("0123456789") != std::string_view::npos || digits[0] == '0')
+    return 0;
+  const int number = std::stoi(std::string(digits));
+  return number <= 12 ? number : 0;
 }
 
-std::optional<int> key_named(std::string_view name) {
+// A key without modifiers: a named key or F1 to F12.
+std::optional<int> plain_key(std::string_view name) {
   for (const NamedKey& named : named_keys) {
     if (same_name(name, named.name)) return named.code;
   }
-  for (const KeyFamily& family : key_families) {
-    if (const std::optional<int> code = family_key(family, name)) return code;
+  if (const int number = function_number(name)) return key::function_key(number);
+  return std::nullopt;
+}
+
+// A name: modifiers, then a key. With modifiers the key is a named key or
+// a function key whose combination has a code of its own, a letter with
+// Ctrl or Alt alone, or a digit with Alt alone.
+std::optional<int> key_named(std::string_view name) {
+  term::Modifiers held;
+  bool any = false;
+  for (bool found = true; found;) {
+    found = false;
+    for (const ModifierName& modifier : modifier_names) {
+      const std::string_view prefix = modifier.prefix;
+      if (name.size() > prefix.size() && same_name(name.substr(0, prefix.size()), prefix) &&
+          !(held.*modifier.held)) {
+        held.*modifier.held = found = any = true;
+        name.remove_prefix(prefix.size());
+      }
+    }
   }
+  if (const std::optional<int> code = plain_key(name)) {
+    const int combined = key::with_modifiers(*code, held);
+    if (any && combined == *code) return std::nullopt;  // no code of its own
+    return combined;
+  }
+  if (name.size() != 1) return std::nullopt;
+  const char c = lower(name[0]);
+  const bool only_ctrl = held.ctrl && !held.alt && !held.shift;
+  const bool only_alt = held.alt && !held.ctrl && !held.shift;
+  if (only_ctrl && c >= 'a' && c <= 'z') return c - 'a' + 1;
+  if (only_alt) return key::alt_key(static_cast<char32_t>(c));
   return std::nullopt;
 }
 
@@ -217,9 +216,43 @@ std::vector<InputStep> parse_key_sequence(std::string_view text) {
 
 std::string key_names_help(std::string_view indent) {
   std::vector<std::string> pieces;
-  for (const NamedKey& named : named_keys)
-    pieces.push_back(std::string(named.name) + " " + std::to_string(named.code));
-  for (const KeyFamily& family : key_families) pieces.push_back(std::string(family.codes));
+  const auto piece = [&](std::string name, int code) {
+    pieces.push_back(name + " " + std::to_string(code));
+  };
+  for (const NamedKey& named : named_keys) piece(std::string(named.name), named.code);
+  // F1 to F12 with `prefix` held: F2 to F10 (F1 to F10 with a modifier)
+  // run in one range.
+  const auto function_keys = [&](const std::string& prefix, term::Modifiers held) {
+    const auto code = [&](int number) {
+      return std::to_string(key::with_modifiers(*key::function_key(number), held));
+    };
+    const int first = prefix.empty() ? 2 : 1;
+    if (first == 2) piece("F1", *key::function_key(1));
+    pieces.push_back(prefix + "F" + std::to_string(first) + " to " + prefix + "F10 " + code(first) +
+                     " to " + code(10));
+    for (int number = 11; number <= 12; ++number)
+      pieces.push_back(prefix + "F" + std::to_string(number) + " " + code(number));
+  };
+  function_keys("", {});
+  // Every combination with a code of its own, from the one table.
+  for (const ModifierName& modifier : modifier_names) {
+    term::Modifiers held;
+    held.*modifier.held = true;
+    const std::string prefix(modifier.prefix);
+    for (const NamedKey& named : named_keys) {
+      const int code = key::with_modifiers(named.code, held);
+      if (code != named.code) piece(prefix + std::string(named.name), code);
+    }
+    function_keys(prefix, held);
+  }
+  pieces.push_back("Ctrl+A to Ctrl+Z 1 to 26");
+  pieces.push_back("Alt+A to Alt+Z by the keyboard's rows (Alt+Q " +
+                   std::to_string(*key::alt_key(U'Q')) + ", Alt+A " +
+                   std::to_string(*key::alt_key(U'A')) + ", Alt+Z " +
+                   std::to_string(*key::alt_key(U'Z')) + ")");
+  pieces.push_back("Alt+1 to Alt+9 " + std::to_string(*key::alt_key(U'1')) + " to " +
+                   std::to_string(*key::alt_key(U'9')));
+  pieces.push_back("Alt+0 " + std::to_string(*key::alt_key(U'0')));
   std::string out, line(indent);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const std::string piece = pieces[i] + (i + 1 < pieces.size() ? "," : "");

@@ -22,7 +22,8 @@ namespace textvid::compiler {
   X(function, "FUNCTION") X(procedure, "PROCEDURE")                           \
   X(static_, "STATIC") X(local, "LOCAL") X(private_, "PRIVATE")               \
   X(public_, "PUBLIC") X(declare, "DECLARE") X(parameters, "PARAMETERS")      \
-  X(memvar, "MEMVAR") X(field, "FIELD") X(in, "IN") X(external, "EXTERNAL")
+  X(memvar, "MEMVAR") X(field, "FIELD") X(in, "IN") X(external, "EXTERNAL")   \
+  X(request, "REQUEST")
 // clang-format on
 
 enum class Keyword : std::uint8_t {

@@ -52,6 +52,28 @@ std::size_t dotted_length(std::string_view text, TokenKind* kind) {
   return 0;
 }
 
+// Whether `token`, the statement's token number `index` (from 0), fits
+// the statement `text NAME, NAME`.
+bool is_text_shape(int index, const Token& token) {
+  switch (index) {
+    case 0: return is_text_word(token);
+    case 1:
+    case 3: return token.kind == TokenKind::name;
+    case 2: return token.kind == TokenKind::comma;
+    default: return false;
+  }
+}
+
+// A text block ends at a line whose first word is ENDTEXT.
+bool closes_text_block(std::string_view line) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return false;
+  line.remove_prefix(start);
+  constexpr std::string_view word = "ENDTEXT";
+  if (line.size() < word.size() || !is_word(line.substr(0, word.size()), word)) return false;
+  return line.size() == word.size() || is_blank(line[word.size()]);
+}
+
 }  // namespace
 
 Lexer::Lexer(std::string_view source, Encoding encoding) : source_(source), encoding_(encoding) {
@@ -106,12 +128,23 @@ bool Lexer::skip_comment() {
 
 Token Lexer::next() {
   while (true) {
+    if (in_text_ && at_ == line_start_ && statement_tokens_ == 0) {
+      if (at_end()) fail_at(text_start_, "TEXT without ENDTEXT");
+      if (!closes_text_block(source_.substr(at_, source_.find('\n', at_) - at_))) {
+        return text_line();
+      }
+      in_text_ = false;
+      at_ = std::min(source_.find('\n', at_), source_.size());
+      continue;
+    }
     while (!at_end() && is_blank(peek())) ++at_;
     // Ctrl-Z, which DOS editors leave at the end of a file, ends the text.
     if (peek() == '\x1A') source_ = source_.substr(0, at_);
     const bool ends_statement = at_end() || peek() == '\n' || peek() == ';';
     if (ends_statement && statement_tokens_ > 0) {
       const Token end = make(TokenKind::end_of_line, here());
+      if (text_shape_ == 4) in_text_ = true;
+      text_shape_ = 0;
       statement_tokens_ = 0;
       last_kind_ = TokenKind::end_of_line;
       first_keyword_ = last_keyword_ = Keyword::none;
@@ -135,6 +168,11 @@ Token Lexer::next() {
 // Keeps what operand_expected() needs to know of the statement so far.
 Token Lexer::finish(Token token) {
   token.starts_statement = statement_tokens_ == 0;
+  if (token.starts_statement) text_start_ = token.position;
+  text_shape_ =
+      text_shape_ == statement_tokens_ && text_shape_ < 4 && is_text_shape(statement_tokens_, token)
+          ? text_shape_ + 1
+          : 0;
   last_keyword_ = Keyword::none;
   if (token.kind == TokenKind::name && statement_tokens_ < 2) {
     last_keyword_ = token.keyword;
@@ -251,11 +289,23 @@ Token Lexer::string(TextPosition position, char close) {
     if (token.text.size() == max_string_literal) {
       fail_at(position, "string longer than " + std::to_string(max_string_literal) + " bytes");
     }
-    if (encoding_ == Encoding::cp437) {
-      token.text.push_back(peek());
-      ++at_;
-      continue;
-    }
+    append_character(token);
+  }
+  if (peek() != close) fail_at(position, std::string("string without its closing ") + close);
+  here();
+  ++at_;
+  return token;
+}
+
+// The character at the text's position onto `token`'s bytes, as code page
+// 437.
+void Lexer::append_character(Token& token) {
+  if (encoding_ == Encoding::cp437) {
+    token.text.push_back(peek());
+    ++at_;
+    return;
+  }
+  {
     const TextPosition character_position = here();
     const std::optional<char32_t> character = charset::next_utf8(source_, at_);
     if (!character) fail_at(character_position, "invalid UTF-8 in a string");
@@ -268,9 +318,22 @@ Token Lexer::string(TextPosition position, char close) {
     }
     token.text.push_back(static_cast<char>(*byte));
   }
-  if (peek() != close) fail_at(position, std::string("string without its closing ") + close);
-  here();
-  ++at_;
+}
+
+// One line of a text block, as written, without its line end, which it
+// takes too.
+Token Lexer::text_line() {
+  Token token = make(TokenKind::text_line, here());
+  while (!at_end() && peek() != '\n') {
+    if (peek() == '\r' && (peek(1) == '\n' || at_ + 1 == source_.size())) {
+      ++at_;
+      continue;
+    }
+    append_character(token);
+    here();  // the line's bound
+  }
+  if (!at_end()) newline();  // so every line, an empty one too, is taken once
+  token.starts_statement = true;
   return token;
 }
 

@@ -18,8 +18,12 @@ namespace textvid::compiler {
 // `/* ... */`, and lines whose first non-blank character is `*`; a Ctrl-Z
 // (1Ah) between tokens ends the text. Every
 // statement ends with an end_of_line token, the text with end_of_file (on
-// every further call too). Throws TextError for a malformed token, a
-// literal past its bound, or a line longer than max_line_bytes.
+// every further call too). After a statement `text NAME, NAME` (which the
+// standard TEXT command writes), each following line up to one whose first
+// word is ENDTEXT is one text_line token, its bytes as written; the
+// ENDTEXT line itself is skipped. Throws TextError for a malformed token,
+// a literal past its bound, a line longer than max_line_bytes, or a text
+// block the text ends in.
 class Lexer {
  public:
   Lexer(std::string_view source, Encoding encoding);
@@ -40,6 +44,8 @@ class Lexer {
   Token word(TextPosition position);
   Token dotted_word(TextPosition position);
   Token string(TextPosition position, char close);
+  void append_character(Token& token);
+  Token text_line();
   Token punctuation(TextPosition position);
   bool operand_expected() const;
 
@@ -55,6 +61,11 @@ class Lexer {
   TokenKind last_kind_ = TokenKind::end_of_line;
   Keyword first_keyword_ = Keyword::none;
   Keyword last_keyword_ = Keyword::none;
+  // How much of `text NAME, NAME` the statement so far is (0: none of it,
+  // 4: all), and the text block its end opens.
+  int text_shape_ = 0;
+  bool in_text_ = false;
+  TextPosition text_start_;
 };
 
 }  // namespace textvid::compiler

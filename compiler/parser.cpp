@@ -471,7 +471,8 @@ NodeIndex Parser::parameters_statement() {
   return add_list(NodeKind::parameters, word.position, names);
 }
 
-// EXTERNAL name {',' name}: functions the program needs linked in.
+// EXTERNAL or REQUEST name {',' name}: functions the program needs linked
+// in. No code.
 void Parser::external_declaration() {
   take();
   do {

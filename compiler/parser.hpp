@@ -94,6 +94,7 @@ class Parser {
   NodeIndex loop_control(NodeKind kind);
   NodeIndex value_statement(NodeKind kind);
   NodeIndex expression_statement();
+  NodeIndex text_statement();
   [[noreturn]] void stray(const Token& token, Keyword keyword);
   void close_block();
 

@@ -244,7 +244,7 @@ NodeIndex Parser::word_primary() {
   return variable(name);
 }
 
-// aliased -> alias '->' (name | macro | '(' expr {',' expr} ')')
+// aliased -> alias '->' (name | macro | '&' '(' expr ')' | '(' expr {',' expr} ')')
 // M-> and MEMVAR-> name a memvar, FIELD-> and _FIELD-> a field of the
 // current work area (or, followed by another '->', of the alias after
 // them); any other alias a work area.
@@ -257,9 +257,16 @@ NodeIndex Parser::aliased(NodeIndex alias, std::int32_t alias_name, TextPosition
     return add(NodeKind::in_area, where, alias, inner, std::max(depth(alias), depth(inner)) + 1);
   }
   if (at(TokenKind::macro)) {
+    // `alias->&name`: a variable named at run time, as `alias->name` is.
     const Token macro = take();
     const NodeIndex inner = add(NodeKind::macro, macro.position, string_id(macro.text));
-    return add(NodeKind::in_area, where, alias, inner, std::max(depth(alias), depth(inner)) + 1);
+    return add(NodeKind::macro_field, where, inner, alias, depth(alias) + 1);
+  }
+  if (at(TokenKind::ampersand)) {
+    // `alias->&(expr)`, as REPLACE &(expr) WITH writes.
+    const NodeIndex inner = primary();
+    return add(NodeKind::macro_field, where, inner, alias,
+               std::max(depth(alias), depth(inner)) + 1);
   }
   const Token name = expect(TokenKind::name, "a name after '->'");
   const std::int32_t id = name_id(name.text);
@@ -426,6 +433,7 @@ bool Parser::assignable(NodeIndex index) const {
     case NodeKind::dynamic:
     case NodeKind::macro:
     case NodeKind::macro_expr:
+    case NodeKind::macro_field:
     case NodeKind::index:
     case NodeKind::send: return true;
     default: return false;

@@ -39,7 +39,7 @@ std::vector<NodeIndex> Parser::block_statements() {
       declaration(statements);
       continue;
     }
-    if (keyword == Keyword::external) {
+    if (keyword == Keyword::external || keyword == Keyword::request) {
       external_declaration();
       continue;
     }
@@ -79,6 +79,9 @@ void Parser::close_block() {
 
 NodeIndex Parser::statement() {
   const Token& first = peek();
+  if (first.kind == TokenKind::name && peek(1).kind == TokenKind::name && is_text_word(first)) {
+    return text_statement();
+  }
   const Keyword keyword = statement_keyword();
   switch (keyword) {
     case Keyword::if_: return if_statement();
@@ -362,6 +365,31 @@ NodeIndex Parser::expression_statement() {
   }
   end_statement();
   return result;
+}
+
+// text -> `text` NAME ',' NAME eol {text_line}: the statement the
+// standard TEXT command writes. Each line of the block, which the lexer
+// hands over whole, goes as a string to the first function; then the
+// second is called with none.
+NodeIndex Parser::text_statement() {
+  const Token opener = take();
+  const Token line_function = expect(TokenKind::name, "the function of a TEXT line");
+  expect(TokenKind::comma, "','");
+  const Token end_function = expect(TokenKind::name, "the function that ends TEXT");
+  end_statement();
+  const auto call_of = [&](const Token& function, TextPosition at,
+                           std::vector<NodeIndex> arguments) {
+    arguments.insert(arguments.begin(), add(NodeKind::function, at, name_id(function.text)));
+    return add_list(NodeKind::call, at, arguments);
+  };
+  std::vector<NodeIndex> calls;
+  while (at(TokenKind::text_line)) {
+    Token line = take();
+    const NodeIndex text = add(NodeKind::string, line.position, string_id(std::move(line.text)));
+    calls.push_back(call_of(line_function, line.position, {text}));
+  }
+  calls.push_back(call_of(end_function, opener.position, {}));
+  return add_list(NodeKind::statements, opener.position, calls);
 }
 
 }  // namespace textvid::compiler

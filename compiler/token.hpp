@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "keywords.hpp"
 
@@ -29,7 +30,8 @@ namespace textvid::compiler {
   X(power, "**")                                                                \
   X(equal, "=") X(exactly_equal, "==") X(not_equal, "!=")                       \
   X(less, "<") X(less_equal, "<=") X(greater, ">") X(greater_equal, ">=")       \
-  X(dollar, "$")
+  X(dollar, "$")                                                                \
+  X(text_line, "a TEXT line")
 // clang-format on
 
 enum class TokenKind : std::uint8_t {
@@ -49,7 +51,8 @@ struct TextPosition {
 struct Token {
   TokenKind kind = TokenKind::end_of_file;
   TextPosition position;
-  // A name or macro as written; a string's code page 437 bytes.
+  // A name or macro as written; a string's or TEXT line's code page 437
+  // bytes.
   std::string text;
   double number = 0;              // a number's value
   std::uint16_t decimals = 0;     // a number's written decimals: 10.50 has 2
@@ -57,5 +60,12 @@ struct Token {
   // The keyword a name would be where a keyword may stand, found once.
   Keyword keyword = Keyword::none;
 };
+
+// Whether `word` is `text` (any case), the first word of the statement
+// `text NAME, NAME` that the standard TEXT command writes.
+bool is_text_word(const Token& word);
+
+// Whether `text` is the capitals `word` in any case.
+bool is_word(std::string_view text, std::string_view word);
 
 }  // namespace textvid::compiler

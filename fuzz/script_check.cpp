@@ -9,6 +9,7 @@
 #include "binding/console.hpp"
 #include "charset/utf8.hpp"
 #include "compiler/compile_error.hpp"
+#include "fuzz/deep_values.hpp"
 #include "fuzz/work_budget.hpp"
 #include "module/module.hpp"
 #include "platform/machine.hpp"
@@ -127,10 +128,14 @@ std::optional<std::string> check_script(std::string_view source, compiler::Encod
   options.encoding = encoding;
   vm::Limits limits;
   limits.max_steps = max_steps;
-  static const std::vector<vm::NativeEntry> budgeted = budgeted_screen_functions();
+  static const std::vector<vm::NativeEntry> natives = [] {
+    std::vector<vm::NativeEntry> entries = budgeted_screen_functions();
+    entries.push_back(deep_values_function());
+    return entries;
+  }();
   try {
     const codegen::Source files[] = {{std::string(script_file), std::string(source)}};
-    const program::Program program = program::load_program(files, options, {}, budgeted);
+    const program::Program program = program::load_program(files, options, {}, natives);
     program::run_program(program, console, limits);
   } catch (const compiler::CompileError& error) {
     if (auto why = misplaced(error.what(), source)) return why;

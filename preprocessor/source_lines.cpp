@@ -173,6 +173,13 @@ void LineReader::append(LogicalLine& line, std::string_view physical, bool first
       piece_open = false;
       continue;
     }
+    // `/* ... */#include`: a directive's '#' may follow a block comment
+    // that nothing but blanks precede on its line, as the original
+    // compiler reads it.
+    if (c == '#' && first && !line.directive &&
+        line.text.find_first_not_of(" \t\f\v") == std::string::npos) {
+      line.directive = true;
+    }
     // '[' right after an operand is a subscript; after a blank (WITH [x])
     // it opens a string.
     after_operand = !is_blank(c) && ends_operand(c);

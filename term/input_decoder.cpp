@@ -99,7 +99,7 @@ std::optional<int> letter_key(char final) {
     case 'Q': return key::function_key(2);
     case 'R': return key::function_key(3);
     case 'S': return key::function_key(4);
-    case 'Z': return key::tab;
+    case 'Z': return key::shift_tab;
     default: return std::nullopt;
   }
 }
@@ -339,7 +339,7 @@ void InputDecoder::control_sequence(const Parameters& parameters, char final) {
   const Modifiers modifiers = protocol_modifiers(parameters.get(1, 0, 1));
   const std::optional<int> code =
       final == '~' ? tilde_key(parameters.get(0, 0, 0)) : letter_key(final);
-  if (code) key(*code, modifiers);
+  if (code) key(key::with_modifiers(*code, modifiers), modifiers);
 }
 
 // CSI code : shifted ; modifiers : event ; text u. Release events matter
@@ -355,7 +355,7 @@ void InputDecoder::protocol_key(const Parameters& parameters, int code, int shif
   const int modifier_value = parameters.get(1, 0, 1);
   const Modifiers modifiers = protocol_modifiers(modifier_value);
   if (const auto function = protocol_function_key(code)) {
-    key(*function, modifiers);
+    key(key::with_modifiers(*function, modifiers), modifiers);
     return;
   }
   if (code >= first_private_key && code <= last_private_key) return;  // lock, media, F13 and up

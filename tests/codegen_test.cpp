@@ -120,30 +120,52 @@ constexpr std::array<vm::NativeEntry, 12> natives = {{
     {"AVERYLONGNAMEDNATIVE", qout},
 }};
 
-// Two fields in the current work area, AMOUNT and NAME; NAME also in the
-// area CUST, where it reads differently.
+// Two fields, AMOUNT and NAME, in the first work area and in CUST (the
+// second), where NAME reads differently. The current area
+// is the one Areas selected.
 class Fields final : public vm::FieldAccess {
  public:
   Result read(std::string_view alias, std::string_view field, vm::Heap& heap,
               vm::Item& value) override {
-    if (!alias.empty() && alias != "CUST") return Result::no_alias;
-    if (field == "AMOUNT" && alias.empty()) {
+    const std::string_view area = alias.empty() ? current : alias;
+    if (!area.empty() && area != "CUST") return Result::no_alias;
+    if (field == "AMOUNT") {
       value = vm::Item::number(amount, 10, 0);
       return Result::done;
     }
     if (field == "NAME") {
-      value = heap.make_string(alias.empty() ? "here" : "cust");
+      value = heap.make_string(area.empty() ? "here" : "cust");
       return Result::done;
     }
     return Result::no_field;
   }
   Result assign(std::string_view alias, std::string_view field, const vm::Item& value) override {
-    if (!alias.empty() && alias != "CUST") return Result::no_alias;
+    const std::string_view area = alias.empty() ? current : alias;
+    if (!area.empty() && area != "CUST") return Result::no_alias;
     if (field != "AMOUNT" || !value.is_number()) return Result::no_field;
     amount = value.number();
     return Result::done;
   }
   double amount = 40;
+  std::string current;  // empty: the first area
+};
+
+// Area 1 (no alias) and area 2, CUST, selected by alias or number.
+class Areas final : public vm::WorkAreas {
+ public:
+  explicit Areas(Fields& fields) : fields_(fields) {}
+  bool select(const vm::Item& alias, std::uint32_t& previous) override {
+    const bool cust =
+        alias.is_string() ? alias.text() == "CUST" || alias.text() == "cust" : alias.number() == 2;
+    if (!cust && !(alias.is_number() && alias.number() == 1)) return false;
+    previous = fields_.current.empty() ? 1 : 2;
+    fields_.current = cust ? "CUST" : "";
+    return true;
+  }
+  void restore(std::uint32_t previous) override { fields_.current = previous == 2 ? "CUST" : ""; }
+
+ private:
+  Fields& fields_;
 };
 
 class Macros final : public vm::MacroCompiler {
@@ -167,10 +189,12 @@ std::string run_files(const std::vector<codegen::Source>& sources, vm::Limits li
   const bytecode::Program program = vm::link(std::move(modules), natives);
   Console host;
   Fields fields;
+  Areas areas(fields);
   Macros macros;
   vm::Run run(program, natives, limits);
   run.set_host(&host);
   run.set_fields(&fields);
+  run.set_work_areas(&areas);
   run.set_macro_compiler(&macros);
   try {
     run.execute();
@@ -755,6 +779,26 @@ FUNCTION Breaker(x)
   RETURN NIL
 )",
        "caught Argument error"},
+      // A BREAK that crossed calls leaves no sequence behind it: the last
+      // one, with none open, ends the run.
+      {R"(
+PROCEDURE Main
+  BEGIN SEQUENCE
+    Deeper()
+  RECOVER
+    QOUT("first")
+  END
+  BEGIN SEQUENCE
+    BREAK
+  RECOVER
+    QOUT("second")
+  END
+  Deeper()
+  QOUT("not reached")
+PROCEDURE Deeper
+  BREAK
+)",
+       "first\nsecond"},
   });
 }
 
@@ -885,17 +929,160 @@ PROCEDURE Twice(n)
   });
 }
 
-TEST(CodegenErrors, WhatTheVmCannotRunIsACompileError) {
+TEST(CodegenMacros, VariablesNamedAtRunTimeAreAssigned) {
   expect_runs({
-      {"LOCAL n := \"x\"\n&n := 1",
-       "compile error: t.prg:2:1: error: assigning to a macro's "
-       "variable needs a VM operation it lacks"},
-      {"QOUT(cust->(name))",
-       "compile error: t.prg:1:6: error: an expression in another work "
-       "area (alias->(...)) needs a VM operation it lacks"},
-      {"LOCAL f := \"Q\"\n&f(1)",
-       "compile error: t.prg:2:1: error: a call through a macro "
-       "with arguments needs a VM operation it lacks"},
+      // The memvar the text names, however the text is given; LOCALs and
+      // STATICs are never reached.
+      {R"(
+STATIC s := 1
+PROCEDURE Main
+  LOCAL n := "x", l := 1, ln := "l", sn := "s"
+  PRIVATE x := 0, pre := "x"
+  &n := 1
+  QOUT(x)
+  &n. := 2
+  &("x") := x + 1
+  &pre := x * 2
+  QOUT(x, &n := 7, x)
+  &ln := 2
+  &sn := 3
+  QOUT(l, M->l, s, M->s)
+)",
+       "1\n6 7 7\n1 2 1 3"},
+      // Compound forms read and assign the one variable, the text
+      // evaluated once.
+      {R"(
+PROCEDURE Main
+  LOCAL names := {"x"}, i := 0
+  PRIVATE x := 10
+  &(names[++i]) += 5
+  QOUT(x, i)
+  QOUT(&(names[1])++, x, ++&(names[1]), x)
+  &(names[1]) -= 1
+  --&(names[1])
+  QOUT(x, i)
+)",
+       "15 1\n15 16 17 17\n15 1"},
+      // A field first, unless M-> or FIELD-> says which.
+      {R"(
+PROCEDURE Main
+  LOCAL n := "amount"
+  &n := 5
+  QOUT(amount, ISMEMVAR("amount"))
+  M->&n := 6
+  _FIELD->&n := _FIELD->&n + 1
+  QOUT(FIELD->amount, M->amount, M->&n, FIELD->&(n))
+)",
+       "5 .F.\n6 6 6 6"},
+      // A name no memvar has yet: a PRIVATE of the routine that assigns
+      // it, gone when that routine returns; one the caller made is
+      // assigned, not hidden.
+      {R"(
+PROCEDURE Main
+  PRIVATE kept := 0
+  Make("made")
+  QOUT(ISMEMVAR("made"))
+  Make("kept")
+  QOUT(kept)
+PROCEDURE Make(n)
+  &n := 5
+  QOUT(&n)
+)",
+       "5\n.F.\n5\n5"},
+      // Text that is no name is an error where the macro stands.
+      {"LOCAL n := \"a+b\"\n&n := 1",
+       "error: t.prg:2:1: error: Syntax error: not a variable's name: a+b"},
+      {"LOCAL n := 1\nQOUT(2)\n  &n += 1", "2\nerror: t.prg:3:3: error: Argument error: &"},
+      {"LOCAL n := \"nothing\"\nQOUT(M->&n)",
+       "error: t.prg:2:6: error: Variable does not exist: NOTHING"},
+      {"LOCAL n := \"nothing\"\n_FIELD->&n := 1",
+       "error: t.prg:2:1: error: Variable does not exist: NOTHING"},
+  });
+}
+
+TEST(CodegenMacros, PrivateAndPublicOfANameGivenAtRunTime) {
+  expect_runs({
+      {R"(
+PROCEDURE Main
+  LOCAL n := "p", g := "g"
+  PRIVATE p := "outer"
+  Hide(n)
+  QOUT(p)
+  PUBLIC &g
+  QOUT(M->g)
+  PUBLIC &g. := "set"
+  QOUT(M->g)
+PROCEDURE Hide(n)
+  LOCAL m := "q"
+  PRIVATE &n := "inner", &m
+  QOUT(p, q)
+)",
+       "inner NIL\nouter\n.F.\nset"},
+      {"LOCAL n := \"1x\"\nPRIVATE &n",
+       "error: t.prg:2:9: error: Syntax error: not a variable's name: 1x"},
+  });
+}
+
+TEST(CodegenMacros, RoutinesCalledByANameGivenAtRunTime) {
+  expect_runs({
+      {R"(
+PROCEDURE Main
+  LOCAL f := "Twice", q := "  qout "
+  QOUT(&f(21), &f.(1) + 1)
+  &q("native", 1)
+  DO &f WITH 4
+  DO (f) WITH 5
+FUNCTION Twice(n)
+  QOUT("twice", n)
+  RETURN n * 2
+)",
+       "twice 21\ntwice 1\n42 3\nnative 1\ntwice 4\ntwice 5"},
+      {"LOCAL f := \"Nowhere\"\nQOUT(1)\n&f(1, 2)",
+       "1\nerror: t.prg:3:1: error: Undefined function: Nowhere"},
+      {"LOCAL f := \"QOUT(1)\"\n&f()",
+       "error: t.prg:2:1: error: Syntax error: not a routine's name: QOUT(1)"},
+  });
+}
+
+TEST(CodegenAreas, ExpressionsInAnotherWorkArea) {
+  expect_runs({
+      {R"(
+PROCEDURE Main
+  LOCAL a := "CUST", n := "name"
+  QOUT(name, cust->(name), name)
+  QOUT((a)->name, (2)->name, &a->name, cust->&n, &a->&n, name)
+  QOUT(cust->(EVAL({|| name + "!"})), (1)->(name))
+  (a)->amount := 5
+  cust->&("amount") += 1
+  QOUT(amount)
+)",
+       "here cust here\ncust cust cust cust cust here\ncust! here\n6"},
+      {"QOUT(name)\nQOUT(nowhere->(name))",
+       "here\nerror: t.prg:2:6: error: Alias does not exist: NOWHERE"},
+      {"LOCAL n := 3\nQOUT((n)->name)", "error: t.prg:2:11: error: Alias does not exist"},
+      // A BREAK out of the expression, here from the error block, leaves
+      // the area selected before it, through calls.
+      {R"(
+PROCEDURE Main
+  ERRORBLOCK({|e| BREAK(e)})
+  BEGIN SEQUENCE
+    QOUT(cust->(Deeper()))
+  RECOVER
+    QOUT("recovered in", name)
+  END
+  ERRORBLOCK(NIL)
+  QOUT(cust->(nofield), name)
+FUNCTION Deeper
+  RETURN cust->(name + nofield)
+)",
+       "recovered in here\nerror: t.prg:10:15: error: Variable does not exist: NOFIELD"},
+      // An error block's substitute lets the expression finish in its
+      // area.
+      {R"(
+ERRORBLOCK({|e| "sub"})
+QOUT(cust->(nofield + name), name)
+)",
+       "subcust here"},
   });
 }
 

@@ -217,6 +217,10 @@ TEST(CompilerExpressions, AliasesAndMacros) {
       {"&f(1)", "(call (macro \"&f\") 1)"},
       {"&v[1]", "(index (macro \"&v\") 1)"},
       {"&a->x", "(field X (macro \"&a\"))"},
+      {"cust->&f", "(macro_field (macro \"&f\") CUST)"},
+      {"_FIELD->&f", "(macro_field (macro \"&f\") _FIELD)"},
+      {"M->&(a)", "(macro_field (macro_expr (name A)) M)"},
+      {"cust->(&f)", "(in_area CUST (macro \"&f\"))"},
       {"a && b", "(name A)"},
   });
 }
@@ -293,6 +297,26 @@ TEST(CompilerStatements, SequencesReturnsAndCalls) {
   });
 }
 
+// The statement the standard TEXT command writes takes the lines up to
+// ENDTEXT as they are: quotes, comments and keywords in them are text.
+TEST(CompilerStatements, TextBlocksPassTheirLinesWhole) {
+  expect_statements({
+      {"text QOut, QQOut\nIt's \"odd // IF\r\n  indented\n\nendtext  trailing\nx := 1",
+       "((call QOUT \"It's \\\"odd // IF\") (call QOUT \"  indented\") "
+       "(call QOUT \"\") (call QQOUT)) (:= (name X) 1)"},
+      {"f() ; text Out, Done\nENDTEXTS\n ENDTEXT",
+       "(call F) ((call OUT \"ENDTEXTS\") (call DONE))"},
+      {"text := 1", "(:= (name TEXT) 1)"},
+  });
+  // Its bytes as the file's encoding has them: é is 82h in code page 437.
+  expect_statements({{"text QOut, QQOut\n\xC3\xA9t\xC3\xA9\nENDTEXT",
+                      "((call QOUT \"\\x82t\\x82\") (call QQOUT))"}});
+  expect_errors({
+      {"x := 1\n  text QOut, QQOut\nline\n", "2:3: TEXT without ENDTEXT"},
+      {"text QOut QQOut\nENDTEXT", "1:11: expected ',', found 'QQOut'"},
+  });
+}
+
 TEST(CompilerStatements, KeywordsByTheirFirstFourLetters) {
   expect_statements({
       {"DO WHIL a\nENDD", "(while (name A) ())"},
@@ -331,6 +355,10 @@ TEST(CompilerStatements, DeclaredAndRunTimeMemvars) {
        "(:= (name X) (+ (+ (memvar M) (field F CUST)) (field G CUST)))"},
       {"FIELD f\nf := 1", "(:= (field F) 1)"},
       {"EXTERNAL a, b\nx := 1", "(:= (name X) 1)"},
+      {"REQUEST a, b\nREQU c\nx := 1", "(:= (name X) 1)"},
+      {"_FIELD->&f := 1\nM->&f++",
+       "(:= (macro_field (macro \"&f\") _FIELD) 1) "
+       "(post++ (macro_field (macro \"&f\") M))"},
   });
 }
 

@@ -3,6 +3,9 @@
 // checkpoints, and the run's end once the input is spent.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,8 @@ TEST(KeySequence, NamesAndTextGiveTheirCodes) {
       {"Ctrl+A,Ctrl+Z,Ctrl+PgUp,Ctrl+PgDn,Ctrl+Home,Ctrl+End,Ctrl+Left,Ctrl+Right,Ctrl+Enter,"
        "Shift+Tab,Esc",
        "1\n26\n31\n30\n29\n23\n26\n2\n10\n271\n"},
+      // Modifiers in any order and case; F11 and F12 with each.
+      {"Shift+F11,Ctrl+F12,Alt+F11,alt+ctrl+F12,Ctrl+Backspace,Esc", "-42\n-45\n-46\n-47\n127\n"},
       // Text: each character its code page 437 byte, commas and blanks typed.
       {"\"Bé, x\",Enter,\"\",Esc", "66\n130\n44\n32\n120\n13\n"},
   };
@@ -53,6 +58,55 @@ TEST(KeySequence, NamesAndTextGiveTheirCodes) {
   }
 }
 
+// The key names of --keys for inkey.ch's K_ constants, by the pattern of
+// their names; empty for a constant the pattern does not cover.
+std::string key_name_of(std::string constant) {
+  static const std::map<std::string, std::string> keys = {
+      {"UP", "Up"},     {"DOWN", "Down"},   {"LEFT", "Left"},    {"RIGHT", "Right"},
+      {"HOME", "Home"}, {"END", "End"},     {"PGUP", "PgUp"},    {"PGDN", "PgDn"},
+      {"INS", "Ins"},   {"DEL", "Del"},     {"BS", "Backspace"}, {"TAB", "Tab"},
+      {"ESC", "Esc"},   {"ENTER", "Enter"}, {"RETURN", "Enter"}, {"SPACE", "Space"},
+      {"RET", "Enter"},
+  };
+  std::string prefix;
+  for (const auto& [written, name] :
+       {std::pair{"SH_", "Shift+"}, {"CTRL_", "Ctrl+"}, {"ALT_", "Alt+"}}) {
+    if (constant.starts_with(written)) {
+      prefix = name;
+      constant.erase(0, std::string(written).size());
+    }
+  }
+  if (const auto key = keys.find(constant); key != keys.end()) return prefix + key->second;
+  if (std::regex_match(constant, std::regex("F[0-9]+|[A-Z0-9]"))) return prefix + constant;
+  return "";
+}
+
+// inkey.ch, which scripts include, and the codes INKEY gives for the keys
+// it names are one table: every key constant reads back as the code the
+// named key gets.
+TEST(KeySequence, InkeyChNamesTheCodesKeysGet) {
+  std::ifstream header(TEXTVID_INKEY_CH);
+  ASSERT_TRUE(header) << TEXTVID_INKEY_CH;
+  const std::regex define(R"(#define\s+K_(\w+)\s+(-?\d+).*)");
+  std::string keys, script = "#include \"inkey.ch\"\n";
+  int constants = 0;
+  for (std::string line; std::getline(header, line);) {
+    std::smatch match;
+    if (!std::regex_match(line, match, define)) continue;
+    const std::string name = key_name_of(match[1]);
+    ASSERT_FALSE(name.empty()) << "K_" << match[1] << ": which key is it?";
+    keys += (keys.empty() ? "" : ",") + name;
+    const std::string constant = "K_" + std::string(match[1]);
+    script += "k := INKEY(0)\nIF k != " + constant + "\n  ? \"" + constant + " is \", " + constant +
+              ", \"but " + name + " gives\", k\nENDIF\n";
+    ++constants;
+  }
+  ASSERT_GT(constants, 100);
+  const CommandResult run = run_keys(keys, script);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
 TEST(KeySequence, WhatDoesNotReadIsRefusedByName) {
   const struct {
     std::string keys;
@@ -61,7 +115,10 @@ TEST(KeySequence, WhatDoesNotReadIsRefusedByName) {
       {"13,Foo", "--keys: unknown key 'Foo'"},
       {"F13", "unknown key 'F13'"},
       {"F01", "unknown key 'F01'"},
-      {"Ctrl+F11", "unknown key 'Ctrl+F11'"},
+      {"Ctrl+Up", "unknown key 'Ctrl+Up'"},  // the PC gave it no code of its own
+      {"Shift+A", "unknown key 'Shift+A'"},
+      {"Ctrl+Ctrl+A", "unknown key 'Ctrl+Ctrl+A'"},
+      {"Alt+Ctrl+A", "unknown key 'Alt+Ctrl+A'"},
       {"Alt+", "unknown key 'Alt+'"},
       {"13,", "an empty item"},
       {"13,,27", "an empty item"},

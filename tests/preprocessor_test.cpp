@@ -86,6 +86,9 @@ TEST(SourceText, CommentsContinuationsAndLineEnds) {
        "REPLACE a WITH [ // ]\nCASE [b]$c\n"},
       {"bytes over 7Fh pass", "? \"\xC3\xA9\xB0\", \xE9t\xE9\n", "? \"\xC3\xA9\xB0\", \xE9t\xE9\n"},
       {"blank and comment lines write nothing", "\n   \n// c\na\n", "a\n"},
+      {"a directive after a block comment's end", "/* one\n*/#define X 1\n? X\n", "? 1\n"},
+      {"a directive after a block comment", "  /* c */ #define Y 2\n? Y\n", "? 2\n"},
+      {"'#' after text is no directive", "? 1 /* c */ #define\n", "? 1 #define\n"},
   });
 }
 

@@ -99,6 +99,53 @@ TEST_F(ProgramTest, FilesAreLinkedAndTheFirstFileStarts) {
             (Lines{"begin helper"}));
 }
 
+// The standard commands that name variables, routines and work areas at
+// run time, through the whole pipeline. No tables are open: a work area
+// or a field named is an error at the command.
+TEST_F(ProgramTest, NamesGivenAtRunTimeThroughTheStandardCommands) {
+  EXPECT_EQ(run_text("REQUEST Show\n"
+                     "LOCAL v := \"total\", p := \"Show\"\n"
+                     "STORE 5 TO &v\n"
+                     "&v += 1\n"
+                     "DO &p WITH M->total\n"
+                     "PROCEDURE Show(n)\n? n, PROCNAME(0)\n"),
+            (Lines{"         6 SHOW"}));
+  EXPECT_EQ(run_error("LOCAL f := \"name\"\n? 1\nREPLACE &f WITH 1\n"),
+            "main.prg:3:1: error: Variable does not exist: NAME");
+  EXPECT_EQ(run_error("? 1\n  CLOSE clientes\n"),
+            "main.prg:2:9: error: Alias does not exist: CLIENTES");
+  EXPECT_EQ(run_error("LOCAL f := \"Nowhere\"\nDO &f\n"),
+            "main.prg:2:1: error: Undefined function: Nowhere");
+}
+
+// Each distinct name given at run time is kept for the run's rest, so a
+// program that makes names without end runs out of its memory budget.
+TEST_F(ProgramTest, NamesGivenAtRunTimeAreChargedToTheRun) {
+  const std::vector<codegen::Source> files = {{"main.prg",
+                                               "LOCAL i\n"
+                                               "ERRORBLOCK({|e| BREAK(e)})\n"
+                                               "FOR i := 1 TO 1000000\n"
+                                               "  BEGIN SEQUENCE\n"
+                                               "    DO (\"R\" + LTRIM(STR(i)))\n"
+                                               "  END\n"
+                                               "NEXT\n"
+                                               "? \"ran to its end\"\n"}};
+  const Program program = load_program(files);
+  vm::Limits limits;
+  limits.max_memory = 4u << 20;
+  EXPECT_THROW(
+      {
+        try {
+          run_program(program, console, limits);
+        } catch (const RunError& error) {
+          EXPECT_TRUE(std::string(error.what()).starts_with("main.prg:5:5: error: out of memory"))
+              << error.what();
+          throw;
+        }
+      },
+      RunError);
+}
+
 TEST_F(ProgramTest, AnErrorInAnyFileNamesItsPosition) {
   const std::vector<codegen::Source> files = {{"main.prg", "? 1\n"},
                                               {"bad.prg", "FUNCTION f\nx := (1 +\n"}};
@@ -277,6 +324,18 @@ TEST_F(ProgramTest, QuestionMarksPrintLinesAndInkeyReadsTheConsole) {
   // line before went out first.
   EXPECT_EQ(lines, (Lines{"a          1.5 .T. NILjoined", "<key 13>", "        13", "<key 27>",
                           " and         27", ""}));
+}
+
+// TEXT through the standard header: its lines print as written, each on
+// a line of its own, before the statements after ENDTEXT.
+TEST_F(ProgramTest, TextPrintsItsLinesAsWritten) {
+  const Lines lines = run_text(
+      "? \"before\"\n"
+      "TEXT\n"
+      "  ? \"not a statement\" // nor a comment\n"
+      "ENDTEXT\n"
+      "? \"after\"\n");
+  EXPECT_EQ(lines, (Lines{"before", "  ? \"not a statement\" // nor a comment", "after"}));
 }
 
 TEST_F(ProgramTest, QuitEndsTheProgramFromAnyDepth) {

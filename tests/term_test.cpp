@@ -87,17 +87,61 @@ TEST(InputDecoder, TextAndControlBytes) {
 
 TEST(InputDecoder, FunctionKeysOfLegacyTerminals) {
   expect_decodes({
-      {"\x1b[A", {"key 5"}},         {"\x1bOB", {"key 24"}},
-      {"\x1b[D", {"key 19"}},        {"\x1b[C", {"key 4"}},
-      {"\x1b[H", {"key 1"}},         {"\x1bOF", {"key 6"}},
-      {"\x1b[1~", {"key 1"}},        {"\x1b[4~", {"key 6"}},
-      {"\x1b[5~", {"key 18"}},       {"\x1b[6~", {"key 3"}},
-      {"\x1b[2~", {"key 22"}},       {"\x1b[3~", {"key 7"}},
-      {"\x1bOP", {"key 28"}},        {"\x1bOS", {"key -3"}},
-      {"\x1b[15~", {"key -4"}},      {"\x1b[21~", {"key -9"}},
-      {"\x1b[[A", {"key 28"}},       {"\x1b[[E", {"key -4"}},  // the Linux console
-      {"\x1b[1;5A", {"key 5 ctrl"}}, {"\x1b[1;3D", {"key 19 alt"}},
-      {"\x1b[Z", {"key 9"}},         {"\x1b[1;2x", {}},  // unknown sequences are skipped whole
+      {"\x1b[A", {"key 5"}},
+      {"\x1bOB", {"key 24"}},
+      {"\x1b[D", {"key 19"}},
+      {"\x1b[C", {"key 4"}},
+      {"\x1b[H", {"key 1"}},
+      {"\x1bOF", {"key 6"}},
+      {"\x1b[1~", {"key 1"}},
+      {"\x1b[4~", {"key 6"}},
+      {"\x1b[5~", {"key 18"}},
+      {"\x1b[6~", {"key 3"}},
+      {"\x1b[2~", {"key 22"}},
+      {"\x1b[3~", {"key 7"}},
+      {"\x1bOP", {"key 28"}},
+      {"\x1bOS", {"key -3"}},
+      {"\x1b[15~", {"key -4"}},
+      {"\x1b[21~", {"key -9"}},
+      {"\x1b[[A", {"key 28"}},
+      {"\x1b[[E", {"key -4"}},  // the Linux console
+      {"\x1b[1;5A", {"key 5 ctrl"}},
+      {"\x1b[1;3D", {"key 19 alt"}},
+      {"\x1b[1;2x", {}},  // unknown sequences are skipped whole
+  });
+}
+
+// A key without a byte of its own, with modifiers, gets the code the PC
+// gave the combination (tmux's and xterm's sequences, the keyboard
+// protocol's); a typed control character never becomes a named key.
+TEST(InputDecoder, ModifiedKeysGetThePcsCodes) {
+  expect_decodes({
+      {"\x1b[Z", {"key 271"}},               // Shift+Tab
+      {"\x1b[1;5D", {"key 26 ctrl"}},        // Ctrl+Left
+      {"\x1b[1;5C", {"key 2 ctrl"}},         // Ctrl+Right
+      {"\x1b[1;5H", {"key 29 ctrl"}},        // Ctrl+Home
+      {"\x1b[4;5~", {"key 23 ctrl"}},        // Ctrl+End
+      {"\x1b[5;5~", {"key 31 ctrl"}},        // Ctrl+PgUp
+      {"\x1b[6;5~", {"key 30 ctrl"}},        // Ctrl+PgDn
+      {"\x1b[1;2Q", {"key -11 shift"}},      // Shift+F2
+      {"\x1b[1;5P", {"key -20 ctrl"}},       // Ctrl+F1
+      {"\x1b[15;3~", {"key -34 alt"}},       // Alt+F5
+      {"\x1b[23;2~", {"key -42 shift"}},     // Shift+F11
+      {"\x1b[24;7~", {"key -47 alt ctrl"}},  // Ctrl+Alt+F12: Alt counts first
+      {"\x1b[1;5A", {"key 5 ctrl"}},         // Ctrl+Up: no code of its own
+      {"\x1b[1;3D", {"key 19 alt"}},         // Alt+Left: none either
+      {"\x1b"
+       "1",
+       {"key 376 alt"}},  // Alt+1 as Esc and the digit
+      {"\x1b"
+       "0",
+       {"key 385 alt"}},                   // Alt+0
+      {"\x1b[13;5u", {"key 10 ctrl"}},     // Ctrl+Enter
+      {"\x1b[9;2u", {"key 271 shift"}},    // Shift+Tab
+      {"\x1b[127;5u", {"key 127 ctrl"}},   // Ctrl+Backspace
+      {"\x1b[57417;5u", {"key 26 ctrl"}},  // Ctrl with the keypad's Left
+      {"\x1b[115;5u", {"key 19 ctrl"}},    // Ctrl+S stays 19
+      {"\x13", {"key 19"}},                // and so does its byte
   });
 }
 
@@ -116,8 +160,8 @@ TEST(InputDecoder, AltLettersAsEscapePrefix) {
        "m",
        {"key 306 alt"}},
       {"\x1b"
-       "1",
-       {"key 49 alt"}},  // Alt with a non-letter: the key itself
+       "-",
+       {"key 45 alt"}},  // Alt with a key the PC gave no code: the key itself
       {"\x1b\x1b[A", {"key 27", "key 5"}},
   });
 }

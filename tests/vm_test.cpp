@@ -734,6 +734,91 @@ MACRO
   EXPECT_NE(outcome.error.find("Syntax error: not a name: no name"), std::string::npos);
 }
 
+TEST(VmMacros, NamesGivenAtRunTimeReachMemvarsAndRoutines) {
+  // Blanks around a name are no part of it; a routine called by name takes
+  // its arguments as CALL passes them.
+  const Outcome outcome = run_text(R"(
+FUNCTION MAIN 0 0
+PUSH_INT 5
+PUSH_STR  total
+MACRO_POP_VAR 0
+PUSH_STR TOTAL
+MACRO_PUSH_VAR 2
+PUSH_STR twice
+PUSH_INT 4
+PUSH_INT 1
+MACRO_CALL 2
+PUSH_STR out
+PUSH_STR after
+MACRO_CALL 1
+CALL OUT 3
+LINE 7 2
+PUSH_STR 1total
+MACRO_PUSH_VAR 0
+FUNCTION TWICE 2 0
+PUSH_LOCAL 0
+PUSH_LOCAL 1
+ADD
+PUSH_INT 2
+MUL
+RETURN
+)");
+  EXPECT_EQ(outcome.out, (std::vector<std::string>{"C after", "N 5 10,0", "N 10 10,0", "U"}));
+  EXPECT_EQ(outcome.error, "test.prg:7:2: error: Syntax error: not a variable's name: 1total");
+}
+
+// Areas 1 and 2 (alias B), each selection and restoration written down.
+class LogAreas final : public WorkAreas {
+ public:
+  bool select(const Item& alias, std::uint32_t& previous) override {
+    const bool b = alias.is_string() ? alias.text() == "B" : alias.number() == 2;
+    if (!b) return false;
+    previous = current;
+    log.push_back("select 2 from " + std::to_string(current));
+    current = 2;
+    return true;
+  }
+  void restore(std::uint32_t previous) override {
+    log.push_back("restore " + std::to_string(previous));
+    current = previous;
+  }
+  std::uint32_t current = 1;
+  std::vector<std::string> log;
+};
+
+TEST(VmAreas, EachSelectionIsRestoredOnceInnermostFirst) {
+  // The error block gives NIL: an alias that names no area selects
+  // nothing, and its AREA_RESTORE restores nothing.
+  LogAreas areas;
+  const Outcome outcome = run_text(R"(
+FUNCTION MAIN 0 0
+BLOCK 1 0
+PUSH_NIL
+RETURN
+END
+CALL ERRORBLOCK 1
+POP
+PUSH_STR B
+AREA_SELECT
+PUSH_INT 2
+AREA_SELECT
+AREA_RESTORE
+AREA_RESTORE
+PUSH_STR nowhere
+AREA_SELECT
+AREA_RESTORE
+PUSH_STR went on
+CALL OUT 1
+LINE 9 1
+AREA_RESTORE
+)",
+                                   {}, [&](vm::Run& run) { run.set_work_areas(&areas); });
+  EXPECT_EQ(areas.log, (std::vector<std::string>{"select 2 from 1", "select 2 from 2", "restore 2",
+                                                 "restore 1"}));
+  EXPECT_EQ(outcome.out, (std::vector<std::string>{"C went on"}));
+  EXPECT_EQ(outcome.error, "test.prg:9:1: error: AREA_RESTORE with no area selected");
+}
+
 TEST(VmStatics, InitialisedOnceBeforeTheProgramInModuleOrder) {
   const Outcome outcome = run_modules({R"(
 FUNCTION MAIN 0 0

@@ -113,20 +113,7 @@ void Run::call_macro(std::string_view text) {
     state->module = &macro->module;
     state->statics.resize(macro->module.statics);
     for (const std::string& name : macro->module.function_refs) {
-      Target target;
-      target.name = name;
-      const auto known = public_functions_.find(bytecode::significant_name(name));
-      if (known != public_functions_.end()) {
-        const bytecode::CallTarget& call = known->second;
-        if (call.kind == bytecode::CallTarget::Kind::script) {
-          target.function = &program_.modules[call.module].functions[call.function];
-          target.module = call.module;
-          target.constants = constants_of(*target.function);
-        } else {
-          target.native = natives_[call.function].function;
-        }
-      }
-      state->calls.push_back(std::move(target));
+      state->calls.push_back(call_target(name));
     }
     for (const std::string& name : macro->module.symbol_refs) {
       state->symbols.push_back(symbols_[intern_symbol(name)].get());
@@ -648,6 +635,40 @@ void Run::run_loop(const std::uint32_t entry) {
             NEXT(PARAMETER);
             DISPATCH_FROM_SCOPE();
           }
+          CASE(MACRO_PUSH_VAR) {
+            SAVE();
+            macro_push_var(static_cast<bytecode::MacroScope>(ip[1]));
+            sp = top_;
+            NEXT(MACRO_PUSH_VAR);
+            DISPATCH();
+          }
+          CASE(MACRO_POP_VAR) {
+            SAVE();
+            macro_pop_var(static_cast<bytecode::MacroScope>(ip[1]));
+            sp = top_;
+            NEXT(MACRO_POP_VAR);
+            DISPATCH();
+          }
+          CASE(MACRO_DECLARE) {
+            SAVE();
+            macro_declare(ip[1] != 0);
+            sp = top_;
+            NEXT(MACRO_DECLARE);
+            DISPATCH();
+          }
+          CASE(AREA_SELECT) {
+            SAVE();
+            area_select();
+            sp = top_;
+            NEXT(AREA_SELECT);
+            DISPATCH();
+          }
+          CASE(AREA_RESTORE) {
+            SAVE();
+            area_restore();
+            NEXT(AREA_RESTORE);
+            DISPATCH();
+          }
 
           CASE(ARRAY_NEW) {
             SAVE();
@@ -892,6 +913,14 @@ void Run::run_loop(const std::uint32_t entry) {
             NEXT(CALL);
             DISPATCH();
           }
+          CASE(MACRO_CALL) {
+            SAVE();
+            const bool entered = macro_call(ip[1]);
+            LOAD();
+            ip = entered ? frame->function->code.data()
+                         : ip + bytecode::instruction_size(Op::MACRO_CALL);
+            DISPATCH();
+          }
           CASE(SEND) {
             SAVE();
             send(u16(ip + 1), ip[3]);
@@ -937,7 +966,8 @@ void Run::run_loop(const std::uint32_t entry) {
             SAVE();
             sequences_.push_back({static_cast<std::uint32_t>(frames_.size() - 1),
                                   frame->function->code.data() + u32(ip + 1), sp,
-                                  static_cast<std::uint32_t>(privates_.size())});
+                                  static_cast<std::uint32_t>(privates_.size()),
+                                  static_cast<std::uint32_t>(area_marks_.size())});
             NEXT(SEQ_BEGIN);
             DISPATCH();
           }

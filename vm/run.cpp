@@ -244,10 +244,14 @@ void Run::pop_privates(std::uint32_t mark) {
 
 bool Run::recover(Item& value, std::uint32_t entry) {
   if (sequences_.empty() || sequences_.back().frame < entry) return false;
-  const Sequence sequence = sequences_.back();
-  sequences_.pop_back();
+  const std::size_t index = sequences_.size() - 1;
+  const Sequence sequence = sequences_[index];
+  // The frames first: each one popped cuts the sequences back to its
+  // mark, which counts this one.
   while (frames_.size() - 1 > sequence.frame) pop_frame();
+  sequences_.resize(index);
   pop_privates(sequence.privates);
+  restore_areas(sequence.areas);
   while (top_ > sequence.top) (--top_)->clear();
   *top_++ = std::move(value);
   frames_.back().ip = sequence.recover;

@@ -67,6 +67,7 @@ struct Run::Sequence {
   const std::uint8_t* recover;
   Item* top;  // the stack as it began
   std::uint32_t privates;
+  std::uint32_t areas;  // area_marks_ as it began
 };
 
 struct Run::Macro {

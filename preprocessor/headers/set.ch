@@ -1,6 +1,6 @@
 /* set.ch: the setting numbers SET() takes, one per SET command. textvid's
    own header, written from the documented names and values. The runtime's
-   SET() table is numbered from this list; keep the two in step. */
+   SET() table is numbered from this list; a test holds the two in step. */
 
 #ifndef _SET_CH
 #define _SET_CH

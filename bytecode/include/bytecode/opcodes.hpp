@@ -30,7 +30,8 @@ enum class Operands : std::uint8_t {
 // variable of the running codeblock; func = the module's function
 // reference; sym = the module's dynamic-name reference; msg = the module's
 // message reference; block = index into the function's nested prototypes;
-// target = code offset.
+// target = code offset; scope = MacroScope, where a name given at run
+// time is looked for.
 #define TEXTVID_OPCODES(X)                                                                   \
   X(NOP, none, 0, 0)             /* -- */                                                    \
   X(STATEMENT, none, 0, 0)       /* -- ; a statement starts: counts a step */                \
@@ -63,6 +64,11 @@ enum class Operands : std::uint8_t {
   X(PUBLIC, u16, 0, 0)           /* -- ; declares sym PUBLIC (.F.) unless it is one */       \
   X(PRIVATE, u16, 0, 0)          /* -- ; a new PRIVATE sym (NIL) for this routine */         \
   X(PARAMETER, u16_u8, 0, 0)     /* -- ; a new PRIVATE sym := argument u8 (from 1) */        \
+  X(MACRO_PUSH_VAR, u8, 1, 1)    /* name -- the variable it names ; u8 scope */              \
+  X(MACRO_POP_VAR, u8, 2, 0)     /* v name -- ; that variable := v ; u8 scope */             \
+  X(MACRO_DECLARE, u8, 1, 0)     /* name -- ; u8 0: a new PRIVATE (NIL), 1: PUBLIC */        \
+  X(AREA_SELECT, none, 1, 0)     /* alias -- ; selects its work area (name or number) */     \
+  X(AREA_RESTORE, none, 0, 0)    /* -- ; selects the area the last AREA_SELECT left */       \
   X(ARRAY_NEW, u16, -1, 1)       /* v1 .. vn -- {v1, .., vn} ; pops n */                     \
   X(ARRAY_GET, none, 2, 1)       /* a i -- a[i] */                                           \
   X(ARRAY_SET, none, 3, 0)       /* a i v -- ; a[i] := v */                                  \
@@ -101,6 +107,7 @@ enum class Operands : std::uint8_t {
   X(FOR_TEST, u32, 3, 0)         /* v limit step -- ; jumps when v is past limit */          \
   X(CALL, u16_u8, -1, 1)         /* a1 .. an -- result ; func, n arguments */                \
   X(SEND, u16_u8, -1, 1)         /* o a1 .. an -- result ; msg, n arguments */               \
+  X(MACRO_CALL, u8, -1, 1)       /* name a1 .. an -- result ; n arguments */                 \
   X(MAKE_BLOCK, u16, 0, 1)       /* -- {|..| ..} ; block */                                  \
   X(MACRO, none, 1, 1)           /* text -- value of the expression text */                  \
   X(RETURN, none, 1, 0)          /* v -- ; the routine returns v */                          \
@@ -108,6 +115,14 @@ enum class Operands : std::uint8_t {
   X(SEQ_END, u32, 0, 0)          /* -- ; the sequence ends; jumps past its RECOVER */        \
   X(BREAK, none, 1, 0)           /* v -- ; to the innermost RECOVER, which finds v pushed */ \
   X(QUIT, none, 0, 0)            /* -- ; the run ends */
+
+// Where MACRO_PUSH_VAR and MACRO_POP_VAR look for the variable whose
+// name is text at run time: never a LOCAL or a STATIC.
+enum class MacroScope : std::uint8_t {
+  any,     // a field of the current work area, else a memvar (else a new PRIVATE)
+  field,   // a field of the current work area (FIELD->)
+  memvar,  // a memvar (M->, MEMVAR->), else a new PRIVATE
+};
 
 enum class Op : std::uint8_t {
 #define TEXTVID_OP_ENUM(name, operands, pops, pushes) name,

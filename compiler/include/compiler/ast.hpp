@@ -43,6 +43,8 @@ struct SourcePosition {
   X(macro, "macro")           /* strings[a]: the written text, `&name` expanded at run time */\
   X(macro_expr, "macro_expr") /* &(a): a's value compiled at run time */                     \
   X(alias, "alias")           /* names[a], the work area of an `alias->` */                  \
+  X(macro_field, "macro_field") /* `alias->&name`: a the macro naming the variable; b the    \
+                                 alias (M->: a memvar, FIELD->: the current area's field) */ \
   /* Expressions. */                                                                         \
   X(in_area, "in_area")       /* `alias->(b)`: b evaluated in work area a (alias or expr) */ \
   X(call, "call")             /* list: callee (function name or macro), then the arguments */\

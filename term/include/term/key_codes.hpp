@@ -6,12 +6,15 @@
 #include <array>
 #include <optional>
 
+#include "term/input_event.hpp"
+
 namespace textvid::term::key {
 
 inline constexpr int enter = 13;
 inline constexpr int escape = 27;
 inline constexpr int backspace = 8;
 inline constexpr int tab = 9;
+inline constexpr int shift_tab = 271;
 
 // The cursor keys share their codes with the WordStar control keys
 // (Up is Ctrl+E, Home is Ctrl+A, ...), as in every xBase runtime.
@@ -36,7 +39,20 @@ inline constexpr std::array<int, 26> alt_letters = {
     305, 280, 281, 272, 275, 287, 276, 278, 303, 273, 301, 277, 300,
 };
 
-// The code of Alt with `character`; none when `character` is not a letter.
+// The code of Alt with `character`: Alt+A to Alt+Z as above, Alt+1 to
+// Alt+9 376 to 384 and Alt+0 385 (the top row's scan codes 120 to 129 plus
+// 256); none for any other character.
 std::optional<int> alt_key(char32_t character);
+
+// The code of a key that has no byte of its own (`code` is its code
+// without modifiers: a function, cursor or editing key) with `held`
+// pressed, as the PC BIOS reports the combination and INKEY gives it:
+// Shift, Ctrl and Alt with F1 to F12 (-10 to -19 and -42, -43; -20 to -29
+// and -44, -45; -30 to -39 and -46, -47), Shift+Tab 271, Ctrl+Enter 10,
+// Ctrl+Backspace 127, Ctrl with Left, Right, Home, End, PgUp and PgDn (26,
+// 2, 29, 23, 31, 30). Alt counts before Ctrl, Ctrl before Shift, as in the
+// BIOS; a combination the PC gave no code of its own is the key's own
+// code. Never apply it to a typed character: Ctrl+S is 19, as Left is.
+int with_modifiers(int code, Modifiers held);
 
 }  // namespace textvid::term::key

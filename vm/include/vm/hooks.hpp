@@ -1,7 +1,9 @@
 // What the VM asks of the layers above it, which the host installs: the
-// fields of open tables, and the compiler for macros.
+// fields of open tables, the selection of work areas, and the compiler
+// for macros.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,21 @@ class FieldAccess {
   // `value` is set when done; strings through `heap`.
   virtual Result read(std::string_view alias, std::string_view field, Heap& heap, Item& value) = 0;
   virtual Result assign(std::string_view alias, std::string_view field, const Item& value) = 0;
+};
+
+// Selecting work areas by alias or number, for `alias->(expr)`,
+// `(expr)->field` and `&alias->field`: the expression runs with the area
+// selected, then the one selected before is selected again, also when the
+// expression breaks out. Without one installed, no alias exists.
+class WorkAreas {
+ public:
+  virtual ~WorkAreas() = default;
+  // Selects the area `alias` names (an alias as a string, or an area's
+  // number). Gives false, changing nothing, when there is no such area;
+  // else true, with `previous` the area selected before.
+  virtual bool select(const Item& alias, std::uint32_t& previous) = 0;
+  // Selects again an area a select() gave as `previous`.
+  virtual void restore(std::uint32_t previous) = 0;
 };
 
 // `&name` and `&(expr)` at run time.

@@ -35,6 +35,7 @@ class Run {
 
   void set_fields(FieldAccess* fields) { fields_ = fields; }
   void set_macro_compiler(MacroCompiler* compiler) { macros_ = compiler; }
+  void set_work_areas(WorkAreas* areas) { areas_ = areas; }
   // Before execute(): the host is polled every 256 statements from then on.
   void set_host(Host* host) { host_ = host; }
   Host* host() const { return host_; }
@@ -125,6 +126,17 @@ class Run {
   [[noreturn]] void for_error(Item* operands);
   void undefined_function(const Target& target, std::uint32_t arguments);
   void macro(Item* text);
+  // Names given at run time (run_time_names.cpp).
+  Symbol* macro_symbol(Item& text, bool reading);
+  void macro_push_var(bytecode::MacroScope scope);
+  void macro_pop_var(bytecode::MacroScope scope);
+  void macro_declare(bool is_public);
+  bool macro_call(std::uint32_t arguments);
+  const Target& macro_target(std::string_view name);
+  Target call_target(const std::string& name);
+  void area_select();
+  void area_restore();
+  void restore_areas(std::uint32_t mark);
   void add_to_variable(Item& slot);
   void pop_privates(std::uint32_t mark);
   bool recover(Item& value, std::uint32_t entry);
@@ -151,6 +163,7 @@ class Run {
   Heap heap_;  // first: it outlives every item below
   FieldAccess* fields_ = nullptr;
   MacroCompiler* macros_ = nullptr;
+  WorkAreas* areas_ = nullptr;
   Host* host_ = nullptr;
 
   Item* stack_ = nullptr;       // max_stack_items slots, never moved
@@ -160,10 +173,19 @@ class Run {
   std::vector<Frame> frames_;  // room for max_call_depth, reserved once
   std::vector<Sequence> sequences_;
   std::vector<Private> privates_;
+  // The areas AREA_SELECT left, innermost last; `selected` false when it
+  // selected none (its error was given a default).
+  struct AreaMark {
+    std::uint32_t previous = 0;
+    bool selected = false;
+  };
+  std::vector<AreaMark> area_marks_;
   std::vector<std::unique_ptr<ModuleState>> modules_;
   std::vector<std::unique_ptr<Symbol>> symbols_;
   std::unordered_map<std::string, std::uint32_t> symbol_index_;
   std::unordered_map<std::string, std::unique_ptr<Macro>> macro_cache_;
+  // Routines called by a name given at run time, by significant name.
+  std::unordered_map<std::string, std::unique_ptr<Target>> macro_calls_;
   std::unordered_map<std::string, bytecode::CallTarget> public_functions_;
   // Every routine's constants as items, made once: pushing one allocates
   // nothing.
