@@ -57,6 +57,8 @@ inline constexpr Case crt_restore{"crt", "full screen: RESTSCREEN vs RESTSCR"};
 inline constexpr Case script_numeric{"script", "numeric loop"};
 inline constexpr Case script_calls{"script", "user function calls"};
 inline constexpr Case script_strings{"script", "string building"};
+inline constexpr Case script_blocks{"script", "codeblock evaluation"};
+inline constexpr Case script_private{"script", "PRIVATE read in a called routine"};
 inline constexpr Case script_load{"script", "load 10,000 lines"};
 }  // namespace cases
 

@@ -21,6 +21,8 @@ struct ScriptProgram {
 inline constexpr int numeric_passes = 10'000'000;
 inline constexpr int call_passes = 1'000'000;
 inline constexpr int string_passes = 1'000'000;
+inline constexpr int block_passes = 1'000'000;
+inline constexpr int private_passes = 10'000'000;
 inline constexpr int load_blocks = 1'000;  // of 10 lines each
 inline constexpr int load_lines = load_blocks * 10;
 
@@ -90,6 +92,46 @@ end
 )",
                            string_passes),
                       string_passes});
+  programs.push_back({cases::script_blocks,
+                      with(R"(LOCAL s := 0, i, bNext := {|n| n + 1}
+FOR i := 1 TO $
+  s := Eval(bNext, i)
+NEXT
+)",
+                           block_passes),
+                      with(R"(local s = 0
+local next_one = function(n) return n + 1 end
+for i = 1, $ do
+  s = next_one(i)
+end
+)",
+                           block_passes),
+                      block_passes});
+  // The PRIVATE is the caller's; the called routine reads it as an
+  // undeclared name, and Lua reads a global.
+  programs.push_back({cases::script_private,
+                      with(R"(PRIVATE nRate := 3
+Total()
+FUNCTION Total()
+LOCAL s := 0, i
+FOR i := 1 TO $
+  s := s + nRate
+NEXT
+RETURN s
+)",
+                           private_passes),
+                      with(R"(rate = 3
+local function total()
+  local s = 0
+  for i = 1, $ do
+    s = s + rate
+  end
+  return s
+end
+total()
+)",
+                           private_passes),
+                      private_passes});
   ScriptProgram load{cases::script_load, "", "", load_lines, true};
   for (int block = 0; block < load_blocks; ++block) {
     load.textvid += with(R"(x$ := $

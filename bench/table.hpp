@@ -30,8 +30,8 @@ inline constexpr std::string_view own_time = "";
 // screen access makes costs no more than about two function calls (its
 // row measures two direct calls doing the driver's work beside it); a
 // call from textvid's script language costs no more than one from Lua;
-// the interpreter's own loops, calls, string building and loading stay
-// within their factors of Lua's.
+// the interpreter's own loops, calls, string building, codeblocks, PRIVATE
+// reads and loading stay within their factors of Lua's.
 inline constexpr Target targets[] = {
     {cases::show, memory_implementation, 3.0},
     {cases::show, ncurses_implementation, 0.033},
@@ -51,10 +51,12 @@ inline constexpr Target targets[] = {
     {cases::facescroll, ncurses_implementation, 0.5},
     {cases::bracket, own_time, 3.0},
     {cases::script_loop, lua_implementation, 1.0},
-    {cases::script_numeric, lua_implementation, 2.5},
-    {cases::script_calls, lua_implementation, 3.0},
+    {cases::script_numeric, lua_implementation, 1.3},
+    {cases::script_calls, lua_implementation, 1.5},
     {cases::script_strings, lua_implementation, 1.0},
-    {cases::script_load, lua_implementation, 2.0},
+    {cases::script_blocks, lua_implementation, 1.5},
+    {cases::script_private, lua_implementation, 2.0},
+    {cases::script_load, lua_implementation, 1.5},
 };
 
 // Each function of the shape group: its slowest shape within this factor

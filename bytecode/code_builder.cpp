@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "bytecode/names.hpp"
 
@@ -15,15 +17,52 @@ bool ends_flow(Op op) {
          op == Op::QUIT;
 }
 
-std::uint16_t index_of(std::vector<std::string>& table, std::string_view name, const char* what) {
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (same_name(table[i], name)) return static_cast<std::uint16_t>(i);
+}  // namespace
+
+// A table's names by significant name, to their index: a module of
+// thousands of names finds each in one hash, not a scan.
+struct ModuleNameLookup {
+  struct Index {
+    std::unordered_map<std::string, std::uint16_t> by_name;
+    std::size_t indexed = 0;  // table entries already in by_name
+  };
+  Index functions, symbols, messages;
+};
+
+namespace {
+
+std::uint16_t index_of(std::vector<std::string>& table, ModuleNameLookup::Index& index,
+                       std::string_view name, const char* what) {
+  // Names a table got other than through a builder join the index first.
+  for (; index.indexed < table.size(); ++index.indexed) {
+    index.by_name.try_emplace(significant_name(table[index.indexed]),
+                              static_cast<std::uint16_t>(index.indexed));
   }
+  std::string key = significant_name(name);
+  const auto found = index.by_name.find(key);
+  if (found != index.by_name.end()) return found->second;
   if (table.size() > max_index) {
     throw std::length_error(std::string("more than 65536 ") + what + " in a module");
   }
   table.emplace_back(name);
+  index.by_name.emplace(std::move(key), static_cast<std::uint16_t>(table.size() - 1));
+  index.indexed = table.size();
   return static_cast<std::uint16_t>(table.size() - 1);
+}
+
+// A constant's identity as a key: its kind, then its text or its number's
+// bits, width and decimals.
+// bits, width and decimals (constants equal as Constant's == has them).
+std::string constant_key(const Constant& constant) {
+  std::string key(1, constant.kind == Constant::Kind::number ? 'n' : 's');
+  key += static_cast<char>(constant.width);
+  key += static_cast<char>(constant.decimals);
+  const double number = constant.number == 0 ? 0.0 : constant.number;  // -0 == 0
+  char bits[sizeof number];
+  std::memcpy(bits, &number, sizeof bits);
+  key.append(bits, sizeof bits);
+  key += constant.text;
+  return key;
 }
 
 void check_range(std::int64_t value, std::int64_t low, std::int64_t high, Op op) {
@@ -31,6 +70,13 @@ void check_range(std::int64_t value, std::int64_t low, std::int64_t high, Op op)
     throw std::invalid_argument(std::string(info(op).name) + ": operand " + std::to_string(value) +
                                 " out of range");
   }
+}
+
+// A number PUSH_INT gives exactly: whole, in i16, width 10, no decimals
+// (and not -0).
+bool fits_push_int(double number, std::uint8_t width, std::uint8_t decimals) {
+  return decimals == 0 && width == 10 && number == std::trunc(number) && number >= -0x8000 &&
+         number <= 0x7FFF && !(number == 0 && std::signbit(number));
 }
 
 }  // namespace
@@ -148,8 +194,7 @@ void CodeBuilder::bind(Label target) {
 }
 
 void CodeBuilder::push_number(double number, std::uint8_t width, std::uint8_t decimals) {
-  if (decimals == 0 && width == 10 && number == std::trunc(number) && number >= -0x8000 &&
-      number <= 0x7FFF && !(number == 0 && std::signbit(number))) {
+  if (fits_push_int(number, width, decimals)) {
     emit(Op::PUSH_INT, static_cast<std::int64_t>(number));
     return;
   }
@@ -159,6 +204,17 @@ void CodeBuilder::push_number(double number, std::uint8_t width, std::uint8_t de
   c.width = width;
   c.decimals = decimals;
   emit(Op::PUSH_CONST, constant(c));
+}
+
+void CodeBuilder::operate_with_number(Op op, double number, std::uint8_t width,
+                                      std::uint8_t decimals) {
+  const Op folded = with_int_operand(op);
+  if (folded != Op::NOP && fits_push_int(number, width, decimals)) {
+    emit(folded, static_cast<std::int64_t>(number));
+    return;
+  }
+  push_number(number, width, decimals);
+  emit(op);
 }
 
 void CodeBuilder::push_string(std::string_view bytes) {
@@ -180,22 +236,31 @@ void CodeBuilder::named(Op op, std::string_view name) { emit(op, symbol_ref(name
 
 std::uint16_t CodeBuilder::constant(const Constant& constant) {
   std::vector<Constant>& constants = function_.constants;
-  const auto found = std::find(constants.begin(), constants.end(), constant);
-  if (found != constants.end()) return static_cast<std::uint16_t>(found - constants.begin());
+  std::string key = constant_key(constant);
+  const auto found = constant_index_.find(key);
+  if (found != constant_index_.end()) return found->second;
   if (constants.size() > max_index)
     throw std::length_error("more than 65536 constants in a routine");
   constants.push_back(constant);
-  return static_cast<std::uint16_t>(constants.size() - 1);
+  const auto index = static_cast<std::uint16_t>(constants.size() - 1);
+  constant_index_.emplace(std::move(key), index);
+  return index;
+}
+
+ModuleNameLookup& CodeBuilder::lookup() {
+  std::shared_ptr<ModuleNameLookup>& lookup = module_.name_lookup.lookup;
+  if (lookup == nullptr) lookup = std::make_shared<ModuleNameLookup>();
+  return *lookup;
 }
 
 std::uint16_t CodeBuilder::function_ref(std::string_view name) {
-  return index_of(module_.function_refs, name, "functions called");
+  return index_of(module_.function_refs, lookup().functions, name, "functions called");
 }
 std::uint16_t CodeBuilder::symbol_ref(std::string_view name) {
-  return index_of(module_.symbol_refs, name, "variable names");
+  return index_of(module_.symbol_refs, lookup().symbols, name, "variable names");
 }
 std::uint16_t CodeBuilder::message_ref(std::string_view name) {
-  return index_of(module_.message_refs, name, "messages");
+  return index_of(module_.message_refs, lookup().messages, name, "messages");
 }
 
 CodeBuilder CodeBuilder::block(std::uint16_t params, std::uint16_t locals,

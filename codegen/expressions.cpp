@@ -144,9 +144,18 @@ void RoutineGenerator::number(const Node& n) {
 
 void RoutineGenerator::binary(const Node& n, Op op, Want want) {
   expression(n.a, Want::value);
-  expression(n.b, Want::value);
-  at(n);
-  code().emit(op);
+  const Node& right = node(n.b);
+  if (right.kind == NodeKind::number) {
+    // A literal right operand folds into the operator where it can.
+    const compiler::NumberLiteral& literal = file_.numbers[static_cast<std::size_t>(right.a)];
+    const auto decimals = static_cast<std::uint8_t>(std::min<std::uint16_t>(literal.decimals, 255));
+    at(n);
+    code().operate_with_number(op, literal.value, literal_width(literal.value, decimals), decimals);
+  } else {
+    expression(n.b, Want::value);
+    at(n);
+    code().emit(op);
+  }
   finish(want);
 }
 

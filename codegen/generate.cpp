@@ -73,6 +73,7 @@ bytecode::Module generate(const compiler::ParsedFile& file) {
     }));
     module.static_init = static_cast<std::int32_t>(module.functions.size() - 1);
   }
+  module.name_lookup.lookup.reset();  // only the builders needed it
   return module;
 }
 

@@ -25,6 +25,15 @@ class Expander {
  public:
   explicit Expander(const Limits& limits) : limits_(limits) {}
 
+  // The rules and defines of `other` in place of this one's (the
+  // standard header's, read once).
+  void copy_rules(const Expander& other) {
+    rules_ = other.rules_;
+    by_key_ = other.by_key_;
+    keyless_ = other.keyless_;
+    defines_ = other.defines_;
+  }
+
   // Later rules are tried first, so a rule can override an earlier one.
   void add_rule(Rule rule);
   void define(const std::string& name, Define definition) {

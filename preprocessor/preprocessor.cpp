@@ -89,12 +89,47 @@ bool blank(std::string_view text) {
   return text.find_first_not_of(" \t\f\v") == std::string_view::npos;
 }
 
+// What reading the standard header leaves, the same for every file run
+// with the options standard_state_applies() accepts: made once per
+// process, then only read (so shared between threads).
+struct StandardState {
+  Limits limits;
+  Expander expander{limits};
+  Preprocessed out;  // files[0] stands for the root file
+  std::uint32_t includes = 0;
+};
+
+// Whether std.ch comes out the same as the one state: no defines before
+// it, no folders where another std.ch or set.ch could be, the default
+// limits.
+bool standard_state_applies(const Options& options) {
+  return options.include_standard_header && options.defines.empty() &&
+         options.include_folders.empty() && options.limits == Limits{};
+}
+
+const StandardState& standard_state();
+
 class Run {
  public:
   explicit Run(const Options& options)
       : options_(options), limits_(options.limits), expander_(limits_) {}
 
   Preprocessed run(const std::string& name, std::string_view bytes) {
+    if (standard_state_applies(options_)) {
+      const StandardState& standard = standard_state();
+      expander_.copy_rules(standard.expander);
+      out_ = standard.out;
+      out_.files[0].path = name;
+      includes_ = standard.includes;
+      frames_.push_back(
+          std::make_unique<Frame>(0, std::string(bytes), folder_of(name), false, limits_));
+      return run_frames();
+    }
+    return run_uncached(name, bytes);
+  }
+
+  // Reads std.ch (when the options ask for it) itself.
+  Preprocessed run_uncached(const std::string& name, std::string_view bytes) {
     for (const auto& [define_name, value] : options_.defines) predefine(define_name, value);
     out_.files.push_back({name});
     frames_.push_back(
@@ -106,6 +141,18 @@ class Run {
         fail(0, error);
       }
     }
+    return run_frames();
+  }
+
+  // After an empty root file and std.ch: what std.ch left, for every run.
+  void keep_standard_state(StandardState& state, Preprocessed out) const {
+    state.expander.copy_rules(expander_);
+    state.out = std::move(out);
+    state.includes = includes_;
+  }
+
+ private:
+  Preprocessed run_frames() {
     LogicalLine line;
     while (!frames_.empty()) {
       Frame& frame = *frames_.back();
@@ -130,7 +177,6 @@ class Run {
     return std::move(out_);
   }
 
- private:
   [[noreturn]] void fail(std::uint32_t file, const LocalError& error) const {
     std::vector<IncludeSite> chain;
     for (std::uint32_t at = file; out_.files[at].included_from != SourceFile::no_file;) {
@@ -456,6 +502,18 @@ class Run {
   std::vector<Token> tokens_;
   std::string text_;
 };
+
+const StandardState& standard_state() {
+  static const std::unique_ptr<const StandardState> state = [] {
+    auto made = std::make_unique<StandardState>();
+    Options options;
+    Run run(options);
+    Preprocessed out = run.run_uncached("", "");
+    run.keep_standard_state(*made, std::move(out));
+    return made;
+  }();
+  return *state;
+}
 
 }  // namespace
 

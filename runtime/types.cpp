@@ -65,23 +65,6 @@ void len(Run& run, Args& args) {
   argument_error(run, args, "LEN");
 }
 
-// EVAL(block, args...): the block's value; a non-block is the VM's
-// "no exported method: EVAL". The arguments are copied into a buffer on
-// the C++ stack when few, as nearly all calls pass.
-void eval(Run& run, Args& args) {
-  constexpr std::uint32_t few = 8;
-  const std::uint32_t count = args.count() > 0 ? args.count() - 1 : 0;
-  if (count <= few) {
-    std::array<Item, few> buffer;
-    for (std::uint32_t i = 0; i < count; ++i) buffer[i] = args[i + 1];
-    return args.set_result(run.evaluate(args[0], std::span<const Item>(buffer.data(), count)));
-  }
-  std::vector<Item> rest;
-  rest.reserve(count);
-  for (std::uint32_t i = 1; i < args.count(); ++i) rest.push_back(args[i]);
-  args.set_result(run.evaluate(args[0], rest));
-}
-
 // PCOUNT(): how many arguments the routine calling it was passed.
 void pcount(Run& run, Args& args) {
   Run::Caller caller;
@@ -89,7 +72,8 @@ void pcount(Run& run, Args& args) {
 }
 
 constexpr vm::NativeEntry functions[] = {
-    {"VALTYPE", valtype}, {"EMPTY", empty}, {"LEN", len}, {"EVAL", eval}, {"PCOUNT", pcount},
+    {"VALTYPE", valtype},      {"EMPTY", empty},   {"LEN", len},
+    {"EVAL", vm::eval_native}, {"PCOUNT", pcount},
 };
 
 }  // namespace

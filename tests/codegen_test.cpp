@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "bytecode/code_builder.hpp"
+#include "bytecode/dump.hpp"
 #include "bytecode/module.hpp"
 #include "codegen/generate.hpp"
 #include "codegen/load.hpp"
@@ -103,7 +105,8 @@ void describe_error(vm::Run&, vm::Args& args) {
   args.set_result(args[0].is_object() ? args[0].object()->variables()[0] : vm::Item());
 }
 
-constexpr std::array<vm::NativeEntry, 11> natives = {{
+constexpr std::array<vm::NativeEntry, 12> natives = {{
+    {"VMEV", vm::eval_native},  // the runtime's EVAL: a block runs in the caller's loop
     {"ISMEMVAR", is_memvar},
     {"QOUT", qout},
     {"QQOUT", qqout},
@@ -238,6 +241,47 @@ TEST(CodegenOperators, ArithmeticComparisonAndLogic) {
   });
 }
 
+// A whole number in i16 on an operator's right folds into the operator
+// (ADD_INT ...): every left operand gives what the same number in a
+// variable gives, errors and their substitutes included.
+TEST(CodegenOperators, AWholeNumberOnTheRightFoldsIntoItsOperator) {
+  const std::string operators[] = {"+", "-", "*", "%", "=", "<>", "<", "<=", ">", ">="};
+  const std::string lefts[] = {
+      "-7", "7",   "7.5",    "-6", "1.25", "9007199254740991", "100000000000000000",
+      "0",  ".T.", "\"ab\"", "NIL"};
+  for (const std::string& op : operators) {
+    for (const std::string& left : lefts) {
+      for (const std::string right : {"3", "-3", "0"}) {
+        const std::string source = "LOCAL x := " + left + ", n := " + right +
+                                   "\nERRORBLOCK({|e| ERRORTEXT(e)})\nQOUT(x " + op + " " + right +
+                                   ")\nQOUT(x " + op + " n)\n";
+        const std::string out = run_source(source);
+        const std::size_t newline = out.find('\n');
+        ASSERT_NE(newline, std::string::npos) << source << out;
+        EXPECT_EQ(out.substr(0, newline), out.substr(newline + 1)) << source;
+      }
+    }
+  }
+  expect_runs({
+      // The remainder keeps the dividend's sign, whole numbers or not.
+      {"QOUT(-7 % 3, 7 % -3, 7.5 % 2, -6 % 3 == 0, 9007199254740991 % 10, 100000000000000000 % 7)",
+       "-1 1 1.5 .T. 1 5"},
+      {"QOUT(1.25 + 3, 1.5 * 3, 10 - 20, 7 < 8, 7 >= 8, 7 <> 7)", "4.25 4.5 -10 .T. .F. .F."},
+      {"QOUT(\"ab\" * 2)", "error: t.prg:1:11: error: Argument error: *"},
+      {"QOUT(5 % 0)", "error: t.prg:1:8: error: Zero divide: %"},
+  });
+  // Folded only where PUSH_INT would push the number.
+  const codegen::Source files[] = {{"t.prg",
+                                    "LOCAL x := 1\nx := x + 1\nx := x * 1.5\n"
+                                    "x := x - 40000\nx := x < -2\n"}};
+  const std::vector<bytecode::Module> modules = codegen::load(files, {});
+  const std::string code = bytecode::dump(modules[0].functions[0], modules[0]);
+  EXPECT_NE(code.find("ADD_INT 1\n"), std::string::npos) << code;
+  EXPECT_NE(code.find("LT_INT -2\n"), std::string::npos) << code;
+  EXPECT_EQ(code.find("MUL_INT"), std::string::npos) << code;
+  EXPECT_EQ(code.find("SUB_INT"), std::string::npos) << code;
+}
+
 TEST(CodegenOperators, AndOrStopAtTheFirstOperandThatDecides) {
   EXPECT_EQ(run_source(R"(
 QOUT(.F. .AND. Loud("and"), .T. .OR. Loud("or"), .T. .AND. Loud("yes"))
@@ -316,6 +360,34 @@ FUNCTION Fib(n)
   RETURN a + Fib(n - 2)
 )"),
             "3628800 610");
+}
+
+// A module's names are found by their significant part (ten letters, any
+// case) however many it has: each stands once in its table.
+TEST(CodegenMemvars, ManyNamesEachOnceByTheirSignificantPart) {
+  std::string source;
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    source +=
+        "PRIVATE Name" + n + "\nNAME" + n + " := " + n + "\nname" + n + " := name" + n + " + 1\n";
+  }
+  source += "PRIVATE LongNameAbcXYZ := 5\nQOUT(LONGNAMEABCdef, Name0 + NAME299)\n";
+  const codegen::Source files[] = {{"t.prg", source}};
+  const std::vector<bytecode::Module> modules = codegen::load(files, {});
+  EXPECT_EQ(modules[0].symbol_refs.size(), 301u);
+  EXPECT_EQ(modules[0].function_refs.size(), 1u);  // QOUT
+  EXPECT_EQ(run_source(source), "5 301");
+}
+
+// A copied module's builders index its own tables, not the original's.
+TEST(CodegenMemvars, ACopiedModuleFindsItsOwnNames) {
+  bytecode::Module original;
+  bytecode::CodeBuilder(original, "A", 0, 0).symbol_ref("X");
+  bytecode::Module copy = original;
+  EXPECT_EQ(bytecode::CodeBuilder(copy, "B", 0, 0).symbol_ref("Y"), 1);
+  EXPECT_EQ(bytecode::CodeBuilder(original, "A", 0, 0).symbol_ref("y"), 1);
+  EXPECT_EQ(original.symbol_refs, (std::vector<std::string>{"X", "y"}));
+  EXPECT_EQ(bytecode::CodeBuilder(original, "A", 0, 0).symbol_ref("x"), 0);
 }
 
 TEST(CodegenMemvars, PrivatesAreSeenByCalleesAndReleasedOnReturn) {
@@ -544,6 +616,37 @@ FUNCTION Keep(n)
        "1 2 1"},
       {"LOCAL a := {1, 2}\nLOCAL b := {|i| a[i] += 10}\nEVAL(b, 2)\nQOUT(a[2])", "12"},
   });
+}
+
+// The runtime's EVAL runs a block as a routine call runs, in the calling
+// loop: values, nesting, the stack around it, arguments by value, BREAK
+// and errors come out as through a nested loop (the fixture's EVAL).
+TEST(CodegenBlocks, EvalRunsTheBlockInTheCallersLoop) {
+  const std::string sources[] = {
+      "QOUT(EVAL({|a, b| a * 10 + b}, 4, 2), EVAL({|x| EVAL({|y| y * 2}, x) + 1}, 5))",
+      "QOUT(1 + EVAL({|| 2}) * 3, EVAL({|a| a}), EVAL({|a, b, c| c}, 1, 2, 3, 4))",
+      "LOCAL x := 1\nEVAL({|v| v := 5}, @x)\nQOUT(x)",
+      "LOCAL r\nBEGIN SEQUENCE\n  QOUT(1 + EVAL({|| BREAK(7)}))\nRECOVER USING r\n  QOUT(r)\nEND\n"
+      "QOUT(\"after\")",
+      "QOUT(EVAL(5))",
+      "QOUT(\"x\", EVAL({|| 1 + \"a\"}))",
+      "LOCAL b := {|n| IIF(n == 0, 0, n + EVAL(b, n - 1))}\nQOUT(EVAL(b, 50))",
+  };
+  for (const std::string& source : sources) {
+    std::string in_loop = source;
+    for (std::size_t at = 0; (at = in_loop.find("EVAL(", at)) != std::string::npos; at += 5) {
+      in_loop.replace(at, 5, "VMEV(");
+    }
+    const std::string nested = run_source(source);
+    EXPECT_EQ(run_source(in_loop), nested) << in_loop;
+    EXPECT_EQ(nested.find("compile error"), std::string::npos) << nested;
+  }
+  // A block that evaluates itself nests no C++ frames: the call depth
+  // stops it.
+  vm::Limits limits;
+  limits.max_call_depth = 50;
+  EXPECT_TRUE(run_source("PUBLIC b\nb := {|| VMEV(b)}\nVMEV(b)", limits)
+                  .starts_with("error: t.prg:2:10: error: calls nested deeper than 50\n"));
 }
 
 TEST(CodegenStatements, IfCaseAndLoops) {

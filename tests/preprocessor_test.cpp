@@ -393,6 +393,40 @@ TEST(SourceMap, DefinesAreNamedToo) {
 
 // Each bound: a small limit that the case passes, so that without the
 // bound the case would succeed or never end.
+// std.ch is read once per process and its rules reused; a run that must
+// read it itself (other limits here) comes out the same, positions,
+// rules and errors included.
+TEST(StandardHeader, ReadOnceGivesWhatReadingItGives) {
+  const std::string source =
+      "SET EXACT ON\n@ 1, 2 SAY \"x\"\nCLEAR SCREEN\nx := 1\n#define TWO 2\n? TWO\n";
+  Options reads_it;
+  reads_it.limits.rules -= 1;  // not the limits the shared reading had
+  const Preprocessed own = preprocess("t.prg", source, reads_it);
+  for (int run = 0; run < 2; ++run) {
+    const Preprocessed shared = preprocess("t.prg", source, Options{});
+    EXPECT_EQ(shared.text, own.text);
+    ASSERT_EQ(shared.files.size(), own.files.size());
+    for (std::size_t i = 0; i < own.files.size(); ++i) {
+      EXPECT_EQ(shared.files[i].path, own.files[i].path);
+      EXPECT_EQ(shared.files[i].included_from, own.files[i].included_from);
+    }
+    ASSERT_EQ(shared.rules.size(), own.rules.size());
+    ASSERT_EQ(shared.lines.size(), own.lines.size());
+    for (std::uint32_t line = 1; line <= own.lines.size(); ++line) {
+      for (std::uint32_t column : {1u, 5u}) {
+        EXPECT_EQ(shared.describe(shared.locate(line, column)),
+                  own.describe(own.locate(line, column)))
+            << line << ':' << column;
+      }
+    }
+  }
+  EXPECT_EQ(own.files[0].path, "t.prg");
+  EXPECT_GT(own.rules.size(), 100u);  // std.ch's and set.ch's
+  const std::string bad = "x := 1\n#include \"none.ch\"\n";
+  EXPECT_EQ(error_of(bad, Options{}), error_of(bad, reads_it));
+  EXPECT_NE(error_of(bad, Options{}), "no error");
+}
+
 TEST(Bounds, EachIsAnErrorAtAPosition) {
   MemoryReader reader;
   reader.files["self.ch"] = "#include \"self.ch\"\n";

@@ -209,6 +209,18 @@ TEST_F(ProgramTest, AnErrorListsOnlyTheProgramsCalls) {
   }
 }
 
+// With no work areas, an undeclared name reads the memvar straight away:
+// the caller's PRIVATE while it lives, an error once it is gone.
+TEST_F(ProgramTest, AnUndeclaredNameReadsTheCallersPrivate) {
+  const std::string routines =
+      "PROCEDURE Outer\nPRIVATE nRate := 3\n? Rate(), nRate\n"
+      "FUNCTION Rate\nRETURN nRate * 2\n";
+  EXPECT_EQ(run_text("Outer()\n" + routines), (Lines{"         6          3"}));
+  EXPECT_EQ(run_error("Outer()\n? Rate()\n" + routines),
+            "main.prg:7:8: error: Variable does not exist: NRATE\n"
+            "  called from main.prg:2:3 in MAIN");
+}
+
 TEST_F(ProgramTest, AnUndefinedFunctionIsAnErrorOnlyWhenReached) {
   const std::string text =
       "? \"before\"\n"

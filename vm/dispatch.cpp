@@ -8,6 +8,7 @@
 // for positions) before anything that may raise, allocate or call out;
 // LOAD() takes it back with the frame, after anything that may have
 // changed them.
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -31,6 +32,15 @@ inline std::uint32_t u32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
          std::uint32_t{p[3]} << 24;
 }
+
+// The operator each _INT form folds, by opcode: one load in the loop.
+constexpr auto folded_operator = [] {
+  std::array<Op, bytecode::op_count> folded{};
+  for (std::size_t op = 0; op < bytecode::op_count; ++op) {
+    folded[op] = bytecode::without_int_operand(static_cast<Op>(op));
+  }
+  return folded;
+}();
 
 // A number as a 1-based index of at most `size`; 0 when it is none.
 inline std::uint32_t index_in(const Item& index, std::uint32_t size) {
@@ -324,6 +334,19 @@ void Run::add_to_variable(Item& slot) {
   (--top_)->clear();
 }
 
+// GCC and Clang thread the dispatch through a table of label addresses;
+// any other compiler dispatches through the switch alone.
+#if defined(__GNUC__)
+#define TEXTVID_THREADED_DISPATCH 1
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wgnu-label-as-value"
+#endif
+#else
+#define TEXTVID_THREADED_DISPATCH 0
+#endif
+
 void Run::run_loop(const std::uint32_t entry) {
   Frame* frame = nullptr;
   Item* base = nullptr;
@@ -345,6 +368,30 @@ void Run::run_loop(const std::uint32_t entry) {
     frame->ip = pc; \
   } while (false)
 #define NEXT(op) ip += bytecode::instruction_size(Op::op)
+#if TEXTVID_THREADED_DISPATCH
+  // Each instruction jumps straight to the next one's code: one indirect
+  // jump per instruction site, which the processor predicts per site.
+  static const void* const next_code[] = {
+#define TEXTVID_OP_LABEL(name, operands, pops, pushes) &&op_##name,
+      TEXTVID_OPCODES(TEXTVID_OP_LABEL)
+#undef TEXTVID_OP_LABEL
+  };
+#define CASE(name) \
+  case Op::name:   \
+    op_##name:
+#define DISPATCH()        \
+  do {                    \
+    pc = ip;              \
+    goto* next_code[*ip]; \
+  } while (false)
+// From inside the scope of an item, whose destructor an indirect jump
+// would skip: a plain jump out of the scope first.
+#define DISPATCH_FROM_SCOPE() goto next_instruction
+#else
+#define CASE(name) case Op::name:
+#define DISPATCH() break
+#define DISPATCH_FROM_SCOPE() break
+#endif
 
   LOAD();
   ip = frame->ip;
@@ -353,51 +400,66 @@ void Run::run_loop(const std::uint32_t entry) {
       for (;;) {
         pc = ip;
         switch (static_cast<Op>(*ip)) {
-          case Op::NOP: NEXT(NOP); break;
-          case Op::STATEMENT:
+#if TEXTVID_THREADED_DISPATCH
+        next_instruction:
+          DISPATCH();
+#endif
+          CASE(NOP) {
+            NEXT(NOP);
+            DISPATCH();
+          }
+          CASE(STATEMENT) {
             if ((work_ += work_units_per_step) >= next_check_) {
               SAVE();
               count_step_slow();
             }
             NEXT(STATEMENT);
-            break;
-          case Op::PUSH_NIL:
+            DISPATCH();
+          }
+          CASE(PUSH_NIL) {
             (sp++)->clear();
             NEXT(PUSH_NIL);
-            break;
-          case Op::PUSH_TRUE:
+            DISPATCH();
+          }
+          CASE(PUSH_TRUE) {
             *sp++ = Item::logical(true);
             NEXT(PUSH_TRUE);
-            break;
-          case Op::PUSH_FALSE:
+            DISPATCH();
+          }
+          CASE(PUSH_FALSE) {
             *sp++ = Item::logical(false);
             NEXT(PUSH_FALSE);
-            break;
-          case Op::PUSH_INT:
+            DISPATCH();
+          }
+          CASE(PUSH_INT) {
             *sp++ = Item::integer(static_cast<std::int16_t>(u16(ip + 1)));
             NEXT(PUSH_INT);
-            break;
-          case Op::PUSH_CONST:
+            DISPATCH();
+          }
+          CASE(PUSH_CONST) {
             *sp++ = constants[u16(ip + 1)];
             NEXT(PUSH_CONST);
-            break;
-          case Op::POP:
+            DISPATCH();
+          }
+          CASE(POP) {
             (--sp)->clear();
             NEXT(POP);
-            break;
-          case Op::DUP:
+            DISPATCH();
+          }
+          CASE(DUP) {
             *sp = sp[-1];
             ++sp;
             NEXT(DUP);
-            break;
+            DISPATCH();
+          }
 
-          case Op::PUSH_LOCAL: {
+          CASE(PUSH_LOCAL) {
             const Item& slot = base[u16(ip + 1)];
             *sp++ = slot.is_reference() ? slot.read_through() : slot;
             NEXT(PUSH_LOCAL);
-            break;
+            DISPATCH();
           }
-          case Op::POP_LOCAL: {
+          CASE(POP_LOCAL) {
             Item& slot = base[u16(ip + 1)];
             --sp;
             if (slot.is_reference()) {
@@ -407,15 +469,15 @@ void Run::run_loop(const std::uint32_t entry) {
               slot = std::move(*sp);
             }
             NEXT(POP_LOCAL);
-            break;
+            DISPATCH();
           }
-          case Op::PUSH_LOCAL_REF: {
+          CASE(PUSH_LOCAL_REF) {
             Item& slot = base[u16(ip + 1)];
             *sp++ = slot.is_reference() ? slot : Item::slot_reference(&slot);
             NEXT(PUSH_LOCAL_REF);
-            break;
+            DISPATCH();
           }
-          case Op::ADD_LOCAL: {
+          CASE(ADD_LOCAL) {
             Item& slot = base[u16(ip + 1)];
             Item* variable = slot.is_reference() ? slot.target() : &slot;
             if (variable != nullptr && variable->is_number() && sp[-1].is_number()) {
@@ -424,44 +486,50 @@ void Run::run_loop(const std::uint32_t entry) {
                 *variable = result;
                 (--sp)->clear();
                 NEXT(ADD_LOCAL);
-                break;
+                DISPATCH_FROM_SCOPE();
               }
             }
             SAVE();
             add_to_variable(slot);
             sp = top_;
             NEXT(ADD_LOCAL);
-            break;
+            DISPATCH();
           }
 
-          case Op::PUSH_STATIC:
+          CASE(PUSH_STATIC) {
             *sp++ = frame->module->statics[u16(ip + 1)];
             NEXT(PUSH_STATIC);
-            break;
-          case Op::POP_STATIC:
+            DISPATCH();
+          }
+          CASE(POP_STATIC) {
             frame->module->statics[u16(ip + 1)] = std::move(*--sp);
             NEXT(POP_STATIC);
-            break;
-          case Op::PUSH_STATIC_REF:
+            DISPATCH();
+          }
+          CASE(PUSH_STATIC_REF) {
             *sp++ = Item::slot_reference(&frame->module->statics[u16(ip + 1)]);
             NEXT(PUSH_STATIC_REF);
-            break;
+            DISPATCH();
+          }
 
-          case Op::PUSH_CELL:
+          CASE(PUSH_CELL) {
             *sp++ = frame->block->cells()[u16(ip + 1)].read_through();
             NEXT(PUSH_CELL);
-            break;
-          case Op::POP_CELL:
+            DISPATCH();
+          }
+          CASE(POP_CELL) {
             *frame->block->cells()[u16(ip + 1)].target() = std::move(*--sp);
             NEXT(POP_CELL);
-            break;
-          case Op::PUSH_CELL_REF:
+            DISPATCH();
+          }
+          CASE(PUSH_CELL_REF) {
             *sp++ = frame->block->cells()[u16(ip + 1)];
             NEXT(PUSH_CELL_REF);
-            break;
+            DISPATCH();
+          }
 
-          case Op::PUSH_MEMVAR: {
-            Symbol& name = symbol(frame->module_index, u16(ip + 1));
+          CASE(PUSH_MEMVAR) {
+            Symbol& name = *frame->module->symbols[u16(ip + 1)];
             if (name.cell != nullptr) {
               *sp++ = name.cell->value;
             } else {
@@ -472,9 +540,9 @@ void Run::run_loop(const std::uint32_t entry) {
               *sp++ = std::move(value);
             }
             NEXT(PUSH_MEMVAR);
-            break;
+            DISPATCH();
           }
-          case Op::POP_MEMVAR: {
+          CASE(POP_MEMVAR) {
             Symbol& name = symbol(frame->module_index, u16(ip + 1));
             if (name.cell != nullptr) {
               name.cell->value = std::move(*--sp);
@@ -485,49 +553,59 @@ void Run::run_loop(const std::uint32_t entry) {
               sp = top_ - 1;
             }
             NEXT(POP_MEMVAR);
-            break;
+            DISPATCH();
           }
-          case Op::PUSH_MEMVAR_REF: {
+          CASE(PUSH_MEMVAR_REF) {
             Symbol& name = symbol(frame->module_index, u16(ip + 1));
             SAVE();
             if (name.cell == nullptr) new_private(name, Item());
             *sp++ = Item::cell_reference(name.cell);
             NEXT(PUSH_MEMVAR_REF);
-            break;
+            DISPATCH();
           }
-          case Op::PUSH_VAR: {
+          CASE(PUSH_VAR) {
+            // With no fields to look at first, a memvar's read is
+            // PUSH_MEMVAR's.
+            if (fields_ == nullptr) {
+              const Symbol& name = *frame->module->symbols[u16(ip + 1)];
+              if (name.cell != nullptr) {
+                *sp++ = name.cell->value;
+                NEXT(PUSH_VAR);
+                DISPATCH();
+              }
+            }
             SAVE();
             Item value;
             read_variable(symbol(frame->module_index, u16(ip + 1)), value, true);
             sp = top_;
             *sp++ = std::move(value);
             NEXT(PUSH_VAR);
-            break;
+            DISPATCH_FROM_SCOPE();
           }
-          case Op::POP_VAR: {
+          CASE(POP_VAR) {
             SAVE();
             const Item value = sp[-1];
             assign_variable(symbol(frame->module_index, u16(ip + 1)), value, true);
             sp = top_;
             (--sp)->clear();
             NEXT(POP_VAR);
-            break;
+            DISPATCH_FROM_SCOPE();
           }
-          case Op::PUSH_FIELD:
-          case Op::PUSH_ALIASED:
+          CASE(PUSH_FIELD) CASE(PUSH_ALIASED) {
             SAVE();
             push_field(ip);
             sp = top_;
             ip += bytecode::instruction_size(static_cast<Op>(*ip));
-            break;
-          case Op::POP_FIELD:
-          case Op::POP_ALIASED:
+            DISPATCH();
+          }
+          CASE(POP_FIELD) CASE(POP_ALIASED) {
             SAVE();
             pop_field(ip);
             sp = top_;
             ip += bytecode::instruction_size(static_cast<Op>(*ip));
-            break;
-          case Op::PUBLIC: {
+            DISPATCH();
+          }
+          CASE(PUBLIC) {
             Symbol& name = symbol(frame->module_index, u16(ip + 1));
             if (name.cell == nullptr) {
               SAVE();
@@ -536,14 +614,15 @@ void Run::run_loop(const std::uint32_t entry) {
               ++name.cell->refs;
             }
             NEXT(PUBLIC);
-            break;
+            DISPATCH();
           }
-          case Op::PRIVATE:
+          CASE(PRIVATE) {
             SAVE();
             new_private(symbol(frame->module_index, u16(ip + 1)), Item());
             NEXT(PRIVATE);
-            break;
-          case Op::PARAMETER: {
+            DISPATCH();
+          }
+          CASE(PARAMETER) {
             SAVE();
             const std::uint32_t position = ip[3];  // from 1
             Item value;
@@ -554,39 +633,44 @@ void Run::run_loop(const std::uint32_t entry) {
             }
             new_private(symbol(frame->module_index, u16(ip + 1)), std::move(value));
             NEXT(PARAMETER);
-            break;
+            DISPATCH_FROM_SCOPE();
           }
-          case Op::MACRO_PUSH_VAR:
+          CASE(MACRO_PUSH_VAR) {
             SAVE();
             macro_push_var(static_cast<bytecode::MacroScope>(ip[1]));
             sp = top_;
             NEXT(MACRO_PUSH_VAR);
-            break;
-          case Op::MACRO_POP_VAR:
+            DISPATCH();
+          }
+          CASE(MACRO_POP_VAR) {
             SAVE();
             macro_pop_var(static_cast<bytecode::MacroScope>(ip[1]));
             sp = top_;
             NEXT(MACRO_POP_VAR);
-            break;
-          case Op::MACRO_DECLARE:
+            DISPATCH();
+          }
+          CASE(MACRO_DECLARE) {
             SAVE();
             macro_declare(ip[1] != 0);
             sp = top_;
             NEXT(MACRO_DECLARE);
-            break;
-          case Op::AREA_SELECT:
+            DISPATCH();
+          }
+          CASE(AREA_SELECT) {
             SAVE();
             area_select();
             sp = top_;
             NEXT(AREA_SELECT);
-            break;
-          case Op::AREA_RESTORE:
+            DISPATCH();
+          }
+          CASE(AREA_RESTORE) {
             SAVE();
             area_restore();
             NEXT(AREA_RESTORE);
-            break;
+            DISPATCH();
+          }
 
-          case Op::ARRAY_NEW: {
+          CASE(ARRAY_NEW) {
             SAVE();
             const std::uint32_t count = u16(ip + 1);  // within max_array_length
             Item array = heap_.make_array(count);
@@ -595,9 +679,9 @@ void Run::run_loop(const std::uint32_t entry) {
             sp = first;
             *sp++ = std::move(array);
             NEXT(ARRAY_NEW);
-            break;
+            DISPATCH_FROM_SCOPE();
           }
-          case Op::ARRAY_GET: {
+          CASE(ARRAY_GET) {
             // The array stays held by its stack slot while the element is
             // copied out, whatever the index's evaluation did to the
             // variable it came from.
@@ -614,9 +698,9 @@ void Run::run_loop(const std::uint32_t entry) {
               (--sp)->clear();
             }
             NEXT(ARRAY_GET);
-            break;
+            DISPATCH();
           }
-          case Op::ARRAY_SET: {
+          CASE(ARRAY_SET) {
             Item& array = sp[-3];
             const std::uint32_t at = array.is_array() ? index_in(sp[-2], array.array()->size) : 0;
             if (at != 0) {
@@ -630,9 +714,9 @@ void Run::run_loop(const std::uint32_t entry) {
             (--sp)->clear();
             (--sp)->clear();
             NEXT(ARRAY_SET);
-            break;
+            DISPATCH();
           }
-          case Op::ARRAY_REF: {
+          CASE(ARRAY_REF) {
             Item& array = sp[-2];
             const std::uint32_t at = array.is_array() ? index_in(sp[-1], array.array()->size) : 0;
             if (at != 0) {
@@ -646,15 +730,10 @@ void Run::run_loop(const std::uint32_t entry) {
               (--sp)->clear();
             }
             NEXT(ARRAY_REF);
-            break;
+            DISPATCH();
           }
 
-          case Op::ADD:
-          case Op::SUB:
-          case Op::MUL:
-          case Op::DIV:
-          case Op::MOD:
-          case Op::POW: {
+          CASE(ADD) CASE(SUB) CASE(MUL) CASE(DIV) CASE(MOD) CASE(POW) {
             const Op op = static_cast<Op>(*ip);
             Item result;
             if (sp[-2].is_number() && sp[-1].is_number() &&
@@ -667,9 +746,9 @@ void Run::run_loop(const std::uint32_t entry) {
             }
             (--sp)->clear();
             ip += 1;
-            break;
+            DISPATCH_FROM_SCOPE();
           }
-          case Op::NEG:
+          CASE(NEG) {
             if (sp[-1].is_number()) {
               sp[-1] = Item::number(-sp[-1].number(), sp[-1].width(), sp[-1].decimals());
             } else {
@@ -678,15 +757,9 @@ void Run::run_loop(const std::uint32_t entry) {
               sp = top_;
             }
             NEXT(NEG);
-            break;
-          case Op::EQ:
-          case Op::EXACT_EQ:
-          case Op::NE:
-          case Op::LT:
-          case Op::LE:
-          case Op::GT:
-          case Op::GE:
-          case Op::CONTAINS: {
+            DISPATCH();
+          }
+          CASE(EQ) CASE(EXACT_EQ) CASE(NE) CASE(LT) CASE(LE) CASE(GT) CASE(GE) CASE(CONTAINS) {
             const Op op = static_cast<Op>(*ip);
             if (sp[-2].is_number() && sp[-1].is_number() && op != Op::CONTAINS) {
               const double a = sp[-2].number(), b = sp[-1].number();
@@ -708,9 +781,9 @@ void Run::run_loop(const std::uint32_t entry) {
             }
             (--sp)->clear();
             ip += 1;
-            break;
+            DISPATCH();
           }
-          case Op::NOT:
+          CASE(NOT) {
             if (sp[-1].is_logical()) {
               sp[-1] = Item::logical(!sp[-1].logical());
             } else {
@@ -719,13 +792,57 @@ void Run::run_loop(const std::uint32_t entry) {
               sp = top_;
             }
             NEXT(NOT);
-            break;
+            DISPATCH();
+          }
 
-          case Op::JUMP: ip = frame->function->code.data() + u32(ip + 1); break;
-          case Op::JUMP_FALSE:
-          case Op::JUMP_TRUE:
-          case Op::AND_JUMP:
-          case Op::OR_JUMP: {
+          CASE(ADD_INT) CASE(SUB_INT) CASE(MUL_INT) CASE(MOD_INT) {
+            const Op op = folded_operator[*ip];
+            const Item right = Item::integer(static_cast<std::int16_t>(u16(ip + 1)));
+            Item result;
+            if (sp[-1].is_number() && number_arithmetic(op, sp[-1], right, decimals, result)) {
+              sp[-1] = result;
+            } else {
+              // As the op and the PUSH_INT it folds would have done it.
+              *sp++ = right;
+              SAVE();
+              binary_arithmetic(*this, op, sp[-2], sp[-1]);
+              sp = top_;
+              (--sp)->clear();
+            }
+            ip += 3;
+            DISPATCH_FROM_SCOPE();
+          }
+          CASE(EQ_INT) CASE(NE_INT) CASE(LT_INT) CASE(LE_INT) CASE(GT_INT) CASE(GE_INT) {
+            const Op op = folded_operator[*ip];
+            const auto right = static_cast<std::int16_t>(u16(ip + 1));
+            if (sp[-1].is_number()) {
+              const double a = sp[-1].number(), b = right;
+              bool result = false;
+              switch (op) {
+                case Op::EQ: result = a == b; break;
+                case Op::NE: result = a != b; break;
+                case Op::LT: result = a < b; break;
+                case Op::LE: result = a <= b; break;
+                case Op::GT: result = a > b; break;
+                default: result = a >= b; break;
+              }
+              sp[-1] = Item::logical(result);
+            } else {
+              *sp++ = Item::integer(right);
+              SAVE();
+              comparison(*this, op, sp[-2], sp[-1]);
+              sp = top_;
+              (--sp)->clear();
+            }
+            ip += 3;
+            DISPATCH();
+          }
+
+          CASE(JUMP) {
+            ip = frame->function->code.data() + u32(ip + 1);
+            DISPATCH();
+          }
+          CASE(JUMP_FALSE) CASE(JUMP_TRUE) CASE(AND_JUMP) CASE(OR_JUMP) {
             const Op op = static_cast<Op>(*ip);
             if (!sp[-1].is_logical()) {
               SAVE();
@@ -736,11 +853,14 @@ void Run::run_loop(const std::uint32_t entry) {
             const bool jumps = op == Op::JUMP_TRUE || op == Op::OR_JUMP ? value : !value;
             const bool keeps = (op == Op::AND_JUMP || op == Op::OR_JUMP) && jumps;
             if (!keeps) (--sp)->clear();
-            ip = jumps ? frame->function->code.data() + u32(ip + 1)
-                       : ip + bytecode::instruction_size(op);
-            break;
+            static_assert(bytecode::instruction_size(Op::JUMP_FALSE) == 5 &&
+                          bytecode::instruction_size(Op::JUMP_TRUE) == 5 &&
+                          bytecode::instruction_size(Op::AND_JUMP) == 5 &&
+                          bytecode::instruction_size(Op::OR_JUMP) == 5);
+            ip = jumps ? frame->function->code.data() + u32(ip + 1) : ip + 5;
+            DISPATCH();
           }
-          case Op::FOR_TEST: {
+          CASE(FOR_TEST) {
             const Item& value = sp[-3];
             const Item& limit = sp[-2];
             const Item& step = sp[-1];
@@ -754,10 +874,10 @@ void Run::run_loop(const std::uint32_t entry) {
             (--sp)->clear();
             (--sp)->clear();
             ip = past ? frame->function->code.data() + u32(ip + 1) : ip + 5;
-            break;
+            DISPATCH();
           }
 
-          case Op::CALL: {
+          CASE(CALL) {
             const Target& target = frame->module->calls[u16(ip + 1)];
             const std::uint32_t arguments = ip[3];
             SAVE();
@@ -766,7 +886,23 @@ void Run::run_loop(const std::uint32_t entry) {
                          target.constants);
               LOAD();
               ip = frame->function->code.data();
-              break;
+              DISPATCH();
+            }
+            if (target.native == &eval_native && arguments >= 1 &&
+                sp[-static_cast<std::ptrdiff_t>(arguments)].is_block()) {
+              // EVAL of a block: the block's frame, as a routine's, in this
+              // loop. Its arguments are passed by value, as EVAL reads them.
+              Item* const callee = sp - arguments;
+              for (Item* argument = callee + 1; argument < sp; ++argument) {
+                if (argument->is_reference()) *argument = Item(argument->read_through());
+              }
+              Block* const block = callee->block();
+              push_frame(*block->prototype, block->module, block, callee + 1, arguments - 1,
+                         block->constants);
+              frames_.back().block_below = true;
+              LOAD();
+              ip = frame->function->code.data();
+              DISPATCH();
             }
             if (target.native != nullptr) {
               call_native(target.native, arguments);
@@ -775,23 +911,24 @@ void Run::run_loop(const std::uint32_t entry) {
             }
             LOAD();
             NEXT(CALL);
-            break;
+            DISPATCH();
           }
-          case Op::MACRO_CALL: {
+          CASE(MACRO_CALL) {
             SAVE();
             const bool entered = macro_call(ip[1]);
             LOAD();
             ip = entered ? frame->function->code.data()
                          : ip + bytecode::instruction_size(Op::MACRO_CALL);
-            break;
+            DISPATCH();
           }
-          case Op::SEND:
+          CASE(SEND) {
             SAVE();
             send(u16(ip + 1), ip[3]);
             LOAD();
             NEXT(SEND);
-            break;
-          case Op::MAKE_BLOCK: {
+            DISPATCH();
+          }
+          CASE(MAKE_BLOCK) {
             SAVE();
             const bytecode::Function& prototype = frame->function->blocks[u16(ip + 1)];
             Item block = heap_.make_block(prototype, frame->module_index,
@@ -805,16 +942,16 @@ void Run::run_loop(const std::uint32_t entry) {
             }
             *sp++ = std::move(block);
             NEXT(MAKE_BLOCK);
-            break;
+            DISPATCH_FROM_SCOPE();
           }
-          case Op::MACRO: {
+          CASE(MACRO) {
             SAVE();
             macro(sp - 1);
             LOAD();
             ip = frame->ip;
-            break;
+            DISPATCH();
           }
-          case Op::RETURN: {
+          CASE(RETURN) {
             Item result = std::move(*--sp);
             top_ = sp;
             const bool last = frames_.size() - 1 == entry;
@@ -823,27 +960,32 @@ void Run::run_loop(const std::uint32_t entry) {
             if (last) return;
             LOAD();
             ip = frame->ip + bytecode::instruction_size(static_cast<Op>(*frame->ip));
-            break;
+            DISPATCH_FROM_SCOPE();
           }
-          case Op::SEQ_BEGIN:
+          CASE(SEQ_BEGIN) {
             SAVE();
             sequences_.push_back({static_cast<std::uint32_t>(frames_.size() - 1),
                                   frame->function->code.data() + u32(ip + 1), sp,
                                   static_cast<std::uint32_t>(privates_.size()),
                                   static_cast<std::uint32_t>(area_marks_.size())});
             NEXT(SEQ_BEGIN);
-            break;
-          case Op::SEQ_END:
+            DISPATCH();
+          }
+          CASE(SEQ_END) {
             sequences_.pop_back();
             ip = frame->function->code.data() + u32(ip + 1);
-            break;
-          case Op::BREAK: {
+            DISPATCH();
+          }
+          CASE(BREAK) {
             SAVE();
             Item value = std::move(*--sp);
             top_ = sp;
             throw BreakSignal{std::move(value)};
           }
-          case Op::QUIT: SAVE(); throw QuitSignal{};
+          CASE(QUIT) {
+            SAVE();
+            throw QuitSignal{};
+          }
         }
       }
     } catch (BreakSignal& signal) {
@@ -860,6 +1002,13 @@ void Run::run_loop(const std::uint32_t entry) {
 #undef LOAD
 #undef SAVE
 #undef NEXT
+#undef CASE
+#undef DISPATCH
+#undef DISPATCH_FROM_SCOPE
 }
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace textvid::vm

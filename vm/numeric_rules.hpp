@@ -35,12 +35,21 @@ inline std::uint8_t result_decimals(NumericOp op, const Item& left, const Item& 
   return 0;
 }
 
+// Powers of ten a double holds exactly, 10^9 up: a magnitude's digits are
+// found among them without log10 (a sum past 10^9 is common in a loop).
+inline constexpr double exact_powers_of_ten[] = {1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 inline std::uint8_t result_width(double value, std::uint8_t decimals) {
   int integer_digits = 10;
   const double magnitude = std::fabs(value);
   if (magnitude >= 1e9) {
-    // One place for the sign; beyond what a width holds, 255.
-    integer_digits = std::min(255, static_cast<int>(std::floor(std::log10(magnitude))) + 2);
+    // floor(log10(magnitude)) + 1 digits, and one place for the sign;
+    // beyond what a width holds, 255.
+    int exponent = 9;
+    while (exponent < 22 && magnitude >= exact_powers_of_ten[exponent - 8]) ++exponent;
+    if (exponent == 22) exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    integer_digits = std::min(255, exponent + 2);
   }
   return static_cast<std::uint8_t>(
       std::min(255, integer_digits + (decimals > 0 ? decimals + 1 : 0)));

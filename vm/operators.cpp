@@ -26,17 +26,6 @@ constexpr std::array operators = {
     OperatorInfo{Op::OR_JUMP, ".OR.", 1079}, OperatorInfo{Op::CONTAINS, "$", 1109},
 };
 
-NumericOp numeric_op(Op op) {
-  switch (op) {
-    case Op::ADD: return NumericOp::add;
-    case Op::SUB: return NumericOp::subtract;
-    case Op::MUL: return NumericOp::multiply;
-    case Op::DIV: return NumericOp::divide;
-    case Op::MOD: return NumericOp::modulo;
-    default: return NumericOp::power;
-  }
-}
-
 void set_logical(Item& left, bool value) { left = Item::logical(value); }
 
 // Bytes compared as unsigned, the shorter first when one starts the other.
@@ -96,30 +85,6 @@ Item operand_error(Run& run, Op op, const Item& left, const Item* right) {
   if (right != nullptr) spec.arguments.push_back(*right);
   spec.can_substitute = true;
   return run.raise(std::move(spec));
-}
-
-bool number_arithmetic(Op op, const Item& left, const Item& right, std::uint8_t set_decimals,
-                       Item& result) {
-  const double a = left.number();
-  const double b = right.number();
-  double value = 0;
-  switch (op) {
-    case Op::ADD: value = a + b; break;
-    case Op::SUB: value = a - b; break;
-    case Op::MUL: value = a * b; break;
-    case Op::DIV:
-      if (b == 0) return false;
-      value = a / b;
-      break;
-    case Op::MOD:
-      if (b == 0) return false;
-      value = std::fmod(a, b);
-      break;
-    default: value = std::pow(a, b); break;
-  }
-  if (!std::isfinite(value)) return false;
-  result = numeric_result(value, result_decimals(numeric_op(op), left, right, set_decimals));
-  return true;
 }
 
 void binary_arithmetic(Run& run, Op op, Item& left, const Item& right) {

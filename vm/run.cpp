@@ -20,9 +20,6 @@ constexpr std::uint64_t no_limit = UINT64_MAX;
 constexpr std::uint64_t poll_units = poll_interval * work_units_per_step;
 // Stack slots are made (and charged) this many at a time.
 constexpr std::size_t stack_chunk = 1024;
-// Room every frame keeps beyond its own needs: a native's result, the
-// arguments a native pushes to evaluate a block.
-constexpr std::size_t frame_slack = 4;
 
 // The Error class's instance variables, in this order in every Error.
 constexpr std::array<std::string_view, 13> error_variables = {
@@ -227,53 +224,16 @@ void Run::make_room(std::size_t items) {
   }
 }
 
-void Run::push_frame(const bytecode::Function& function, std::uint32_t module, Block* block,
-                     Item* base, std::uint32_t arguments, const Item* constants) {
-  if (frames_.size() >= limits_.max_call_depth) {
-    fail("calls nested deeper than " + std::to_string(limits_.max_call_depth));
-  }
-  const std::uint32_t slots = function.slots();
-  const std::uint32_t extra = arguments > function.params ? arguments - function.params : 0;
-  // Arguments past the parameters move beyond the locals, where PARAMETERS
-  // and PCOUNT still find them.
-  top_ = base + arguments;
-  make_room(std::size_t{slots} + extra + function.max_stack + frame_slack);
-  Item* const extra_at = base + slots;
-  if (extra > 0) {
-    for (std::uint32_t i = extra; i-- > 0;) {
-      Item moved = std::move(base[function.params + i]);
-      extra_at[i] = std::move(moved);
-    }
-  }
-  Frame frame;
-  frame.function = &function;
-  frame.module = modules_[module].get();
-  frame.module_index = module;
-  frame.block = block;
-  frame.constants = constants;
-  frame.base = base;
-  frame.extra = extra_at;
-  frame.ip = function.code.data();
-  frame.arguments = arguments;
-  frame.privates_mark = static_cast<std::uint32_t>(privates_.size());
-  frame.sequences_mark = static_cast<std::uint32_t>(sequences_.size());
-  top_ = extra_at + extra;
+void Run::capture_slots(const bytecode::Function& function, Item* base) {
   // A captured slot lives in a cell from the start; a parameter's value
   // (not the variable an @ argument stands for) goes into it.
   for (const std::uint16_t slot : function.captured) {
     Item value = base[slot].read_through();
     base[slot] = heap_.make_cell(std::move(value));
   }
-  frames_.push_back(frame);
 }
 
-void Run::pop_frame() {
-  Frame& frame = frames_.back();
-  pop_privates(frame.privates_mark);
-  sequences_.resize(frame.sequences_mark);
-  while (top_ > frame.base) (--top_)->clear();
-  frames_.pop_back();
-}
+void Run::too_deep() { fail("calls nested deeper than " + std::to_string(limits_.max_call_depth)); }
 
 void Run::pop_privates(std::uint32_t mark) {
   while (privates_.size() > mark) {
@@ -500,6 +460,22 @@ Item Run::evaluate(const Item& callee, std::span<const Item> arguments) {
   run_loop(entry);
   Item result = std::move(*--top_);
   return result;
+}
+
+// The arguments are copied into a buffer on the C++ stack when few, as
+// nearly all calls pass.
+void eval_native(Run& run, Args& args) {
+  constexpr std::uint32_t few = 8;
+  const std::uint32_t count = args.count() > 0 ? args.count() - 1 : 0;
+  if (count <= few) {
+    std::array<Item, few> buffer;
+    for (std::uint32_t i = 0; i < count; ++i) buffer[i] = args[i + 1];
+    return args.set_result(run.evaluate(args[0], std::span<const Item>(buffer.data(), count)));
+  }
+  std::vector<Item> rest;
+  rest.reserve(count);
+  for (std::uint32_t i = 1; i < args.count(); ++i) rest.push_back(args[i]);
+  args.set_result(run.evaluate(args[0], rest));
 }
 
 }  // namespace textvid::vm

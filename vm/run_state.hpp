@@ -57,6 +57,9 @@ struct Run::Frame {
   std::uint32_t arguments = 0;
   std::uint32_t privates_mark = 0;
   std::uint32_t sequences_mark = 0;
+  // A block EVAL ran in the calling loop: the block lies just below the
+  // arguments and goes with the frame.
+  bool block_below = false;
 };
 
 struct Run::Sequence {
@@ -71,6 +74,62 @@ struct Run::Macro {
   bytecode::Module module;
   std::uint32_t state = 0;  // index into modules_
 };
+
+// Room every frame keeps beyond its own needs: a native's result, the
+// arguments a native pushes to evaluate a block.
+inline constexpr std::size_t frame_slack = 4;
+
+// A call's frame, made without allocating: the frames are reserved for
+// max_call_depth and the stack's slots are made once, so a call past the
+// first to a routine only checks both and writes the frame.
+inline void Run::push_frame(const bytecode::Function& function, std::uint32_t module, Block* block,
+                            Item* base, std::uint32_t arguments, const Item* constants) {
+  if (frames_.size() >= limits_.max_call_depth) [[unlikely]] {
+    too_deep();
+  }
+  const std::uint32_t slots = function.slots();
+  const std::uint32_t extra = arguments > function.params ? arguments - function.params : 0;
+  // Arguments past the parameters move beyond the locals, where PARAMETERS
+  // and PCOUNT still find them.
+  top_ = base + arguments;
+  const std::size_t room = std::size_t{slots} + extra + function.max_stack + frame_slack;
+  // Slots already made are within the limit: only new ones are checked.
+  if (static_cast<std::size_t>(top_ - stack_) + room > stack_made_) [[unlikely]] {
+    make_room(room);
+  }
+  Item* const extra_at = base + slots;
+  if (extra > 0) [[unlikely]] {
+    for (std::uint32_t i = extra; i-- > 0;) {
+      Item moved = std::move(base[function.params + i]);
+      extra_at[i] = std::move(moved);
+    }
+  }
+  top_ = extra_at + extra;
+  if (!function.captured.empty()) [[unlikely]] {
+    capture_slots(function, base);
+  }
+  Frame& frame = frames_.emplace_back();
+  frame.function = &function;
+  frame.module = modules_[module].get();
+  frame.module_index = module;
+  frame.block = block;
+  frame.constants = constants;
+  frame.base = base;
+  frame.extra = extra_at;
+  frame.ip = function.code.data();
+  frame.arguments = arguments;
+  frame.privates_mark = static_cast<std::uint32_t>(privates_.size());
+  frame.sequences_mark = static_cast<std::uint32_t>(sequences_.size());
+}
+
+inline void Run::pop_frame() {
+  Frame& frame = frames_.back();
+  if (privates_.size() > frame.privates_mark) pop_privates(frame.privates_mark);
+  if (sequences_.size() > frame.sequences_mark) sequences_.resize(frame.sequences_mark);
+  Item* const bottom = frame.block_below ? frame.base - 1 : frame.base;
+  while (top_ > bottom) (--top_)->clear();
+  frames_.pop_back();
+}
 
 // BREAK on its way to a RECOVER in an outer dispatch loop.
 struct BreakSignal {

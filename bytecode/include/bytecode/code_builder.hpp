@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "bytecode/function.hpp"
@@ -46,6 +47,10 @@ class CodeBuilder {
 
   // Shorthands that intern their operand.
   void push_number(double number, std::uint8_t width, std::uint8_t decimals);
+  // `op` (an operator taking two values) with the number as its right
+  // operand: its _INT form when it has one and PUSH_INT would push the
+  // number, else the number pushed and then `op`.
+  void operate_with_number(Op op, double number, std::uint8_t width, std::uint8_t decimals);
   void push_string(std::string_view bytes);
   void call(std::string_view function, std::uint8_t arguments);
   void send(std::string_view message, std::uint8_t arguments);
@@ -80,8 +85,11 @@ class CodeBuilder {
   void account(Op op, std::int64_t operand);
   void mark_depth(LabelState& label, std::uint32_t depth);
 
+  ModuleNameLookup& lookup();
+
   Module& module_;
   Function function_;
+  std::unordered_map<std::string, std::uint16_t> constant_index_;  // by constant_key
   SourcePosition position_;
   std::vector<LabelState> labels_;
   std::uint32_t depth_ = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,25 @@ namespace textvid::bytecode {
 // indexed by 16 bits from its code: functions it calls, dynamic names
 // (memvars, fields, aliases) and messages. Names are kept as written;
 // they compare by significant_name.
+struct ModuleNameLookup;  // code_builder.cpp
+
+// Where a module's builders keep their name index: shared by the builders
+// of one module, never by a copy (which indexes its own tables afresh).
+class NameLookupSlot {
+ public:
+  NameLookupSlot() = default;
+  NameLookupSlot(const NameLookupSlot&) {}
+  NameLookupSlot& operator=(const NameLookupSlot&) {
+    lookup.reset();
+    return *this;
+  }
+  NameLookupSlot(NameLookupSlot&&) noexcept = default;
+  NameLookupSlot& operator=(NameLookupSlot&&) noexcept = default;
+  ~NameLookupSlot() = default;
+
+  std::shared_ptr<ModuleNameLookup> lookup;
+};
+
 struct Module {
   std::vector<std::string> files;  // the line tables' file indexes; files[0] is the module's
   std::vector<Function> functions;
@@ -26,6 +46,10 @@ struct Module {
   std::vector<std::string> function_refs;
   std::vector<std::string> symbol_refs;
   std::vector<std::string> message_refs;
+  // The builders' index of the three tables by significant name, made by
+  // the first builder; not part of what the module means (the code
+  // generator lets it go when the module is done).
+  NameLookupSlot name_lookup;
 };
 
 // What a call reference of a module came to at link time.

@@ -89,6 +89,16 @@ enum class Operands : std::uint8_t {
   X(GE, none, 2, 1)              /* a b -- a>=b */                                           \
   X(CONTAINS, none, 2, 1)        /* a b -- a$b */                                            \
   X(NOT, none, 1, 1)             /* l -- .NOT.l */                                           \
+  X(ADD_INT, i16, 1, 1)          /* a -- a+n ; ADD with its right operand PUSH_INT n */      \
+  X(SUB_INT, i16, 1, 1)          /* a -- a-n */                                              \
+  X(MUL_INT, i16, 1, 1)          /* a -- a*n */                                              \
+  X(MOD_INT, i16, 1, 1)          /* a -- a%n */                                              \
+  X(EQ_INT, i16, 1, 1)           /* a -- a=n */                                              \
+  X(NE_INT, i16, 1, 1)           /* a -- a<>n */                                             \
+  X(LT_INT, i16, 1, 1)           /* a -- a<n */                                              \
+  X(LE_INT, i16, 1, 1)           /* a -- a<=n */                                             \
+  X(GT_INT, i16, 1, 1)           /* a -- a>n */                                              \
+  X(GE_INT, i16, 1, 1)           /* a -- a>=n */                                             \
   X(JUMP, u32, 0, 0)             /* -- */                                                    \
   X(JUMP_FALSE, u32, 1, 0)       /* l -- ; jumps when .F. */                                 \
   X(JUMP_TRUE, u32, 1, 0)        /* l -- ; jumps when .T. */                                 \
@@ -152,6 +162,40 @@ constexpr std::size_t operand_size(Operands operands) {
   return 0;
 }
 constexpr std::size_t instruction_size(Op op) { return 1 + operand_size(info(op).operands); }
+
+// Operators whose right operand, a small whole number, folds into the
+// operator's own operand (the _INT forms): each with its folded form.
+struct IntOperandForm {
+  Op op;
+  Op with_int;
+};
+inline constexpr std::array<IntOperandForm, 10> int_operand_forms = {{
+    {Op::ADD, Op::ADD_INT},
+    {Op::SUB, Op::SUB_INT},
+    {Op::MUL, Op::MUL_INT},
+    {Op::MOD, Op::MOD_INT},
+    {Op::EQ, Op::EQ_INT},
+    {Op::NE, Op::NE_INT},
+    {Op::LT, Op::LT_INT},
+    {Op::LE, Op::LE_INT},
+    {Op::GT, Op::GT_INT},
+    {Op::GE, Op::GE_INT},
+}};
+
+// The _INT form of `op`, or NOP when it has none.
+constexpr Op with_int_operand(Op op) {
+  for (const IntOperandForm& form : int_operand_forms) {
+    if (form.op == op) return form.with_int;
+  }
+  return Op::NOP;
+}
+// The operator an _INT form folds, or NOP for any other op.
+constexpr Op without_int_operand(Op op) {
+  for (const IntOperandForm& form : int_operand_forms) {
+    if (form.with_int == op) return form.op;
+  }
+  return Op::NOP;
+}
 
 // The ops whose u32 operand is a code offset to go to.
 constexpr bool is_jump(Op op) {

@@ -45,6 +45,8 @@ struct Limits {
   std::size_t logical_line_bytes = 256 * 1024;  // continuation lines joined
   std::size_t output_line_bytes = 1024 * 1024;
   std::size_t output_bytes = 64 * 1024 * 1024;
+
+  friend bool operator==(const Limits&, const Limits&) = default;
 };
 
 struct Options {

@@ -115,7 +115,7 @@ class Item {
   static Item integer(std::int32_t value) { return number(value, 10, 0); }
   static Item logical(bool value) {
     Item item(Tag::logical);
-    item.payload_.logical = value;
+    item.payload_.logical = value ? 1 : 0;
     return item;
   }
   // Days since the calendar's start; 0 is the empty date.
@@ -152,8 +152,8 @@ class Item {
   double number() const { return payload_.number; }
   std::uint8_t width() const { return static_cast<std::uint8_t>(word_ >> 8); }
   std::uint8_t decimals() const { return static_cast<std::uint8_t>(word_ >> 16); }
-  bool logical() const { return payload_.logical; }
-  std::int32_t day() const { return payload_.day; }
+  bool logical() const { return payload_.logical != 0; }
+  std::int32_t day() const { return static_cast<std::int32_t>(payload_.day); }
   String* string() const { return static_cast<String*>(payload_.object); }
   std::string_view text() const { return string()->view(); }
   Array* array() const { return static_cast<Array*>(payload_.object); }
@@ -211,10 +211,13 @@ class Item {
   // Bits 0-7 the tag, 8-15 the width, 16-23 the decimals, 32-63 an
   // element reference's index.
   std::uint64_t word_ = 0;
+  // Every member is eight bytes: a payload is written whole, and read
+  // back whole when the item is copied, without a partial store to wait
+  // for.
   union Payload {
     double number;
-    std::int32_t day;
-    bool logical;
+    std::int64_t day;
+    std::uint64_t logical;  // 0 or 1
     HeapObject* object;
     Item* slot;
   } payload_{};

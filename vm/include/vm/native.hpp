@@ -23,6 +23,12 @@ struct NativeEntry {
   NativeFunction function;
 };
 
+// EVAL(block, args...): the block's value; a non-block is the VM's
+// "no exported method: EVAL". A script's own call of this native with a
+// block runs the block in the calling dispatch loop, as a routine call
+// runs (a frame, no nesting); any other call nests a loop (Run::evaluate).
+void eval_native(Run& run, Args& args);
+
 // A class of the runtime's own (Error, later Get and TBrowse): instance
 // variables, each read by its name and assigned by `_` + its name, and
 // methods. There are no user classes.

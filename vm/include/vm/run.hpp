@@ -119,6 +119,8 @@ class Run {
   void push_frame(const bytecode::Function& function, std::uint32_t module, Block* block,
                   Item* base, std::uint32_t arguments, const Item* constants);
   void pop_frame();
+  void capture_slots(const bytecode::Function& function, Item* base);
+  [[noreturn]] void too_deep();
   void enter_call(const Target& target, std::uint32_t arguments);
   void call_native(NativeFunction function, std::uint32_t arguments, Item* self = nullptr);
   void call_macro(std::string_view text);
