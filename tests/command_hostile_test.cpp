@@ -472,5 +472,25 @@ TEST_F(Hostile, TemporariesHeldAcrossRecursionMeetTheMemoryLimit) {
   EXPECT_NE(run.err.find("  called from deep.prg:1:3 in DEEP\n"), std::string::npos) << run.err;
 }
 
+// Script calls take no room on the process's stack, so any stack it is
+// given runs them; a native that calls back into script code does, and
+// its depth is bounded by the stack there is: an error at the call, not a
+// crash, down to a quarter of a megabyte.
+TEST_F(Hostile, AnyStackSizeRunsCallsAndBoundsCallsBack) {
+  put("calls.prg", "? Down(500)\nFUNCTION Down(n)\nRETURN IIF(n == 0, \"bottom\", Down(n - 1))\n");
+  put("back.prg", "? R(1)\nFUNCTION R(n)\nAEVAL({1}, {|| R(n + 1)})\nRETURN n\n");
+  for (const char* kib : {"8192", "1024", "256"}) {
+    const std::string stack = std::string("ulimit -s ") + kib + " &&";
+    CommandResult run = shell({"run", "--headless", "--dump", "none", "calls.prg"}, stack);
+    EXPECT_EQ(run.status, 0) << kib << " KiB: " << run.err;
+    EXPECT_EQ(run.out, "bottom\n") << kib << " KiB";
+    run = shell({"run", "--headless", "--dump", "none", "back.prg"}, stack);
+    EXPECT_EQ(run.status, 1) << kib << " KiB: " << run.err;
+    EXPECT_TRUE(run.err.starts_with(
+        "back.prg:3:1: error: native calls back into script code nested deeper than "))
+        << kib << " KiB: " << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace textvid::testing
