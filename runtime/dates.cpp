@@ -78,11 +78,22 @@ void time(Run& run, Args& args) {
 }
 
 constexpr vm::NativeEntry functions[] = {
-    {"DATE", date},   {"CTOD", ctod},     {"DTOC", dtoc},
-    {"DTOS", dtos},   {"STOD", stod},     {"DAY", day},
-    {"MONTH", month}, {"YEAR", year},     {"DOW", dow},
-    {"CDOW", cdow},   {"CMONTH", cmonth}, {"SECONDS", seconds},
-    {"TIME", time},   {"SET", set},       {"__SETCENTURY", set_century},
+    {"DATE", date},
+    {"CTOD", ctod},
+    {"DTOC", dtoc},
+    {"DTOS", dtos},
+    {"STOD", stod},
+    {"DAY", day},
+    {"MONTH", month},
+    {"YEAR", year},
+    {"DOW", dow},
+    {"CDOW", cdow},
+    {"CMONTH", cmonth},
+    {"SECONDS", seconds},
+    {"TIME", time},
+    {"SET", set},
+    {"__SETCENTURY", set_century},
+    {"_DFSET", date_format_set},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// SET(nSetting [, newValue]) and __SETCENTURY([lOn]): the old value, and
-// the new one kept in the run's context when given in a type it takes.
+// SET(nSetting [, newValue]), __SETCENTURY([lOn]) and _DFSET(): the old
+// value, and the new one kept in the run's context when given in a type it
+// takes.
 #include "runtime/set.hpp"
 
 #include <algorithm>
@@ -147,6 +148,17 @@ void set_century(Run& run, Args& args) {
     settings.century = *on;
     context.set_settings(run, settings);
   }
+}
+
+// _DFSET(cCenturyFormat, cFormat): SET DATE <country> as the header writes
+// it, the format for the SET CENTURY in force, which stays as it is.
+void date_format_set(Run& run, Args& args) {
+  Context& context = context_of(run);
+  values::Settings settings = context.settings();
+  const Item& chosen = settings.century ? args[0] : args[1];
+  if (!chosen.is_string()) return;
+  settings.date_format = std::string(chosen.text());
+  context.set_settings(run, settings);
 }
 
 }  // namespace textvid::runtime

@@ -1,4 +1,4 @@
-// SET() and __SETCENTURY(), registered with the date functions: most of
+// SET(), __SETCENTURY() and _DFSET(), registered with the date functions: most of
 // what they hold shapes dates.
 #pragma once
 
@@ -9,5 +9,6 @@ namespace textvid::runtime {
 
 void set(vm::Run& run, vm::Args& args);
 void set_century(vm::Run& run, vm::Args& args);
+void date_format_set(vm::Run& run, vm::Args& args);
 
 }  // namespace textvid::runtime

@@ -604,6 +604,16 @@ TEST(RuntimeDates, SetChangesWhatTheFunctionsRead) {
       {"SET", {N(16)}, "N 0 10,0"},
       {"SET", {N(15)}, "C W/N,N/W,N,N,N/W"},
       {"SET", {C("EXACT")}, "U"},
+      // SET DATE BRITISH: the pattern for the century in force, which stays.
+      {"_DFSET", {C("dd/mm/yyyy"), C("dd/mm/yy")}, "U"},
+      {"DTOC", {D(2026, 12, 17)}, "C 17/12/2026"},
+      {"__SETCENTURY", {L(false)}, "L .T."},
+      {"_DFSET", {C("yyyy.mm.dd"), C("yy.mm.dd")}, "U"},
+      {"DTOC", {D(2026, 12, 17)}, "C 26.12.17"},
+      {"__SETCENTURY", {L(true)}, "L .F."},
+      {"DTOC", {D(2026, 12, 17)}, "C 2026.12.17"},
+      {"_DFSET", {N(1), N(2)}, "U"},
+      {"SET", {N(date_format)}, "C yyyy.mm.dd"},
   });
 }
 
