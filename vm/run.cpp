@@ -297,7 +297,33 @@ void Run::new_private(Symbol& symbol, Item value) {
 
 // Errors -----------------------------------------------------------------
 
-[[noreturn]] void Run::fail(const std::string& message) {
+namespace {
+
+// An error's message is one line of text. What a script's data puts in it
+// (a macro's text, a name, an error object's description) may hold any
+// byte: a control byte shows as \xNN, so no NUL cuts the message short and
+// no line break splits it.
+std::string one_line(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out.push_back(c);
+      continue;
+    }
+    constexpr char digits[] = "0123456789ABCDEF";
+    out += "\\x";
+    out.push_back(digits[byte >> 4]);
+    out.push_back(digits[byte & 15]);
+  }
+  return out;
+}
+
+}  // namespace
+
+[[noreturn]] void Run::fail(const std::string& text) {
+  const std::string message = one_line(text);
   auto position_of = [](const Frame& frame) {
     const auto offset = static_cast<std::uint32_t>(frame.ip - frame.function->code.data());
     return frame.function->lines.at(offset);
