@@ -11,6 +11,7 @@
 #include "charset/cp437.hpp"
 #include "charset/utf8.hpp"
 #include "crt/context.hpp"
+#include "typeahead.hpp"
 #include "vm/run.hpp"
 
 namespace textvid::program {
@@ -49,6 +50,7 @@ class RunHost final : public crt::Context {
   }
 
   BindingScratch& scratch() { return scratch_; }
+  Typeahead& typeahead() { return typeahead_; }
 
   // OUTSTD joins the `?` lines' stream as `??` does, a line feed ending
   // the line (a carriage return dropped; a `?` after it starts the next
@@ -63,6 +65,7 @@ class RunHost final : public crt::Context {
   std::string line_;
   bool line_open_ = false;
   BindingScratch scratch_;
+  Typeahead typeahead_;
 };
 
 // run() always installs a RunHost, the only host a program's natives see.

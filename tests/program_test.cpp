@@ -419,6 +419,27 @@ TEST_F(ProgramTest, TextPrintsItsLinesAsWritten) {
   EXPECT_EQ(lines, (Lines{"before", "  ? \"not a statement\" // nor a comment", "after"}));
 }
 
+// KEYBOARD's keys come before the console's, and it drops what waited,
+// a key NEXTKEY looked at too; LASTKEY tells what INKEY took; SET
+// TYPEAHEAD bounds what waits.
+TEST_F(ProgramTest, KeyboardPutsKeysAheadOfTheConsoles) {
+  console.keys = {13, 27};
+  const Lines lines = run_text(
+      "#include \"set.ch\"\n"
+      "? LASTKEY(), NEXTKEY()\n"  // the console's 13 looked at, left
+      "KEYBOARD \"ab\"\n"
+      "? NEXTKEY(), INKEY(), INKEY(), LASTKEY(), INKEY(0), LASTKEY()\n"
+      "SET TYPEAHEAD TO 2\n"
+      "KEYBOARD \"xyz\"\n"
+      "? INKEY(), INKEY(), NEXTKEY()\n"
+      "KEYBOARD \"q\"\n"
+      "CLEAR TYPEAHEAD\n"
+      "? INKEY(), LASTKEY(), SET(_SET_TYPEAHEAD)\n");
+  EXPECT_EQ(lines, (Lines{"<key 13>", "         0         13", "<key 27>",
+                          "        97         97         98         98         27         27",
+                          "       120        121          0", "         0        121          2"}));
+}
+
 TEST_F(ProgramTest, QuitEndsTheProgramFromAnyDepth) {
   EXPECT_EQ(run_text("? \"a\"\n"
                      "BEGIN SEQUENCE\n"
